@@ -1,0 +1,11 @@
+#include "messages.h"
+
+namespace {
+DispatchHook installedHook = nullptr;
+}
+
+void SetDispatchHook(DispatchHook hook) { installedHook = hook; }
+
+void DispatchPendingMessages() {
+  if (installedHook) installedHook();
+}

@@ -1,0 +1,123 @@
+#include "tasks.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "modules.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kShowVariable = "PILVIKKO_SHOW";
+constexpr HTASK kFirstTaskHandle = 0x1000;
+
+struct Task {
+  pid_t pid{0};
+  bool running{true};
+};
+
+std::map<HTASK, Task>& tasks() {
+  static std::map<HTASK, Task> table;
+  return table;
+}
+
+std::vector<std::string> splitWords(const std::string& commandLine) {
+  std::vector<std::string> words;
+  std::istringstream in(commandLine);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+bool isTextViewerName(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name == "notepad" || name == "notepad.exe";
+}
+
+// The desktop's text viewer: $PILVIKKO_TEXT_VIEWER, else the desktop's opener for the file.
+std::string textViewer() {
+  const char* chosen = std::getenv("PILVIKKO_TEXT_VIEWER");
+  return chosen && *chosen ? chosen : "xdg-open";
+}
+
+std::vector<std::string> environmentWithShow(int show) {
+  std::vector<std::string> env;
+  const std::string prefix = std::string(kShowVariable) + "=";
+  for (char** entry = environ; entry && *entry; ++entry)
+    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*entry);
+  env.push_back(prefix + std::to_string(show));
+  return env;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+HTASK errorCodeFor(int spawnError) {
+  switch (spawnError) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOMEM: return ERROR_OUT_OF_MEMORY;
+    default: return ERROR_INVALID_EXE;
+  }
+}
+
+}  // namespace
+
+HTASK StartProgram(const std::string& commandLine, int show) {
+  std::vector<std::string> args = splitWords(commandLine);
+  if (args.empty()) return ERROR_FILE_NOT_FOUND;
+  const bool viewer = isTextViewerName(args[0]);
+  if (viewer) {
+    args[0] = textViewer();
+  } else {
+    args[0] = platform::ResolveProgramFile(args[0], platform::FileKind::Program);
+    if (args[0].empty()) return ERROR_FILE_NOT_FOUND;
+  }
+  std::vector<std::string> env = environmentWithShow(show);
+  std::vector<char*> argv = pointersTo(args);
+  std::vector<char*> envp = pointersTo(env);
+  pid_t pid = 0;
+  const int error = viewer ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data())
+                           : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+  if (error != 0) return errorCodeFor(error);
+  static HTASK nextHandle = kFirstTaskHandle;
+  const HTASK handle = nextHandle++;
+  tasks()[handle] = Task{pid, true};
+  return handle;
+}
+
+bool IsTaskRunning(HTASK task) {
+  auto found = tasks().find(task);
+  if (found == tasks().end()) return false;
+  Task& entry = found->second;
+  if (entry.running) {
+    int status = 0;
+    const pid_t result = waitpid(entry.pid, &status, WNOHANG);
+    if (result == entry.pid || (result < 0 && errno == ECHILD)) entry.running = false;
+  }
+  return entry.running;
+}
+
+namespace platform {
+
+int StartupShowCommand() {
+  const char* value = std::getenv(kShowVariable);
+  if (!value || !*value) return SW_SHOWNORMAL;
+  return std::atoi(value);
+}
+
+}  // namespace platform

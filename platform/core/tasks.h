@@ -1,0 +1,22 @@
+// Starting other programs and watching them.
+#pragma once
+
+#include <string>
+
+#include "wintypes.h"
+
+// Starts a program from a command line of words separated by spaces (never through a shell).
+// The first word resolves like a module name ("telvari.exe" is the program telvari in the
+// program directory); "notepad" opens the desktop's text viewer. The show command reaches the
+// child through $PILVIKKO_SHOW. Returns a task handle above 32, or an error code of 32 or less.
+HTASK StartProgram(const std::string& commandLine, int show);
+
+// True while the started program has not ended.
+bool IsTaskRunning(HTASK task);
+
+namespace platform {
+
+// The show command this program was started with (SW_SHOWNORMAL when none was given).
+int StartupShowCommand();
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "windir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::string WindowsDirectory() {
+  if (std::string dir = environmentValue("PILVIKKO_WINDIR"); !dir.empty()) return dir;
+  std::string config = environmentValue("XDG_CONFIG_HOME");
+  if (config.empty()) config = environmentValue("HOME") + "/.config";
+  return config + "/pilvikko";
+}
+
+namespace platform {
+
+bool EnsureWindowsDirectory() {
+  std::error_code error;
+  std::filesystem::create_directories(WindowsDirectory(), error);
+  return std::filesystem::is_directory(WindowsDirectory(), error);
+}
+
+std::string ProgramDirectory() {
+  if (std::string dir = environmentValue("PILVIKKO_PROGRAM_DIR"); !dir.empty()) return dir;
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : exe.parent_path().string();
+}
+
+}  // namespace platform
