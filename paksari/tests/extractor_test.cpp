@@ -1,0 +1,213 @@
+#include "extractor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archivebuilder.h"
+#include "texts.h"
+#include "workspace.h"
+
+namespace paksari {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ArchiveBytes;
+using fixtures::TestEntry;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+struct ExtractionRun {
+  std::vector<std::string> lines;
+  ExtractionOutcome outcome;
+};
+
+class ExtractorTest : public ::testing::Test {
+ protected:
+  ExtractionRun extract(const std::string& archiveBytes, const std::string& target = ".",
+              bool listOnly = false) {
+    writeFile(archivePath_, archiveBytes);
+    return extractFile(target, listOnly);
+  }
+
+  ExtractionRun extractFile(const std::string& target, bool listOnly = false) {
+    std::FILE* archive = std::fopen(archivePath_.c_str(), "rb");
+    EXPECT_NE(archive, nullptr);
+    ExtractionRun run;
+    ExtractionSettings settings;
+    settings.targetDirectory = target;
+    settings.listOnly = listOnly;
+    run.outcome = ExtractArchive(archive, settings,
+                                 [&run](const std::string& line) { run.lines.push_back(line); });
+    std::fclose(archive);
+    return run;
+  }
+
+  static std::time_t modificationTime(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mtime;
+  }
+
+  // Everything below the working directory except the archive itself.
+  static std::vector<std::string> filesOnDisk() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+      if (entry.path() != "./test.arc") found.push_back(entry.path().string());
+    return found;
+  }
+
+  testsupport::ScopedWorkspace workspace_;
+  const std::string archivePath_{"test.arc"};
+};
+
+TEST_F(ExtractorTest, AnEmptyArchiveListsNothing) {
+  const ExtractionRun run = extract("");
+  EXPECT_TRUE(run.lines.empty());
+  EXPECT_TRUE(run.outcome.complete);
+  EXPECT_TRUE(filesOnDisk().empty());
+}
+
+TEST_F(ExtractorTest, EntriesGoBelowTheTargetWithTheirDirectoriesAndTimes) {
+  struct Case {
+    const char* target;
+    const char* expectedPath;
+  };
+  const Case cases[] = {{"KUVAT", "KUVAT/DATA/S1231200.GIF"}, {".", "DATA/S1231200.GIF"}};
+  for (const Case& c : cases) {
+    const ExtractionRun run = extract(ArchiveBytes({{"DATA\\S1231200.GIF", "GIF89a"}}), c.target);
+    EXPECT_TRUE(run.outcome.complete);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0], std::string(c.expectedPath) + "     -- 6 - 95.12.03 12:00");
+    EXPECT_EQ(readFile(c.expectedPath), "GIF89a");
+    EXPECT_EQ(modificationTime(c.expectedPath), ToTimeValue(ParseTimeStamp(fixtures::kStamp1995)));
+  }
+}
+
+TEST_F(ExtractorTest, EveryEntryIsWrittenInTurnAcrossDataBlocks) {
+  std::string large(3 * kDataBlockSize + 17, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
+  const ExtractionRun run = extract(ArchiveBytes({{"A.BMP", large, "20260105235959"},
+                                        {"EMPTY.TXT", "", "19990101000000"},
+                                        {"DIR\\SUB\\B.TXT", "text"}}),
+                          "out");
+  EXPECT_TRUE(run.outcome.complete);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{
+                           "out/A.BMP     -- 12305 - 26.01.05 23:59",
+                           "out/EMPTY.TXT     -- 0 - 99.01.01 00:00",
+                           "out/DIR/SUB/B.TXT     -- 4 - 95.12.03 12:00",
+                       }));
+  EXPECT_EQ(readFile("out/A.BMP"), large);
+  EXPECT_TRUE(fs::is_regular_file("out/EMPTY.TXT"));
+  EXPECT_EQ(fs::file_size("out/EMPTY.TXT"), 0u);
+  EXPECT_EQ(readFile("out/DIR/SUB/B.TXT"), "text");
+}
+
+TEST_F(ExtractorTest, ListingOnlyChangesNothingOnDisk) {
+  writeFile("OLD.GIF", "old");
+  const ExtractionRun run = extract(ArchiveBytes({{"OLD.GIF", "new"}, {"NEW\\X.GIF", "x"}}), ".", true);
+  EXPECT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(readFile("OLD.GIF"), "old");
+  EXPECT_EQ(filesOnDisk(), std::vector<std::string>{"./OLD.GIF"});
+}
+
+TEST_F(ExtractorTest, DataCutShortFillsTheFileWithSpacesToItsSize) {
+  std::string bytes = ArchiveBytes({{"FIRST.TXT", "one"}, {"CUT.GIF", "GIF89a-and-more"}});
+  bytes.resize(bytes.size() - 9);  // "GIF89a" of 15 bytes arrives
+  const ExtractionRun run = extract(bytes);
+  EXPECT_FALSE(run.outcome.complete);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"FIRST.TXT     -- 3 - 95.12.03 12:00",
+                                                 "CUT.GIF     -- 15 - 95.12.03 12:00",
+                                                 text::kCorruptedFile}));
+  EXPECT_EQ(readFile("CUT.GIF"), "GIF89a" + std::string(9, ' '));
+  EXPECT_EQ(readFile("FIRST.TXT"), "one");
+}
+
+TEST_F(ExtractorTest, ACutInATimeStampEndsWithoutAMessage) {
+  std::string bytes = ArchiveBytes({{"A.TXT", "a"}, {"B.TXT", "b"}});
+  bytes.resize(bytes.size() - 1 - 1 - 8);  // B's data, its unused byte and 8 digits missing
+  const ExtractionRun run = extract(bytes);
+  EXPECT_TRUE(run.outcome.complete);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"A.TXT     -- 1 - 95.12.03 12:00"});
+  EXPECT_FALSE(fs::exists("B.TXT"));
+}
+
+TEST_F(ExtractorTest, NamesLeavingTheTargetAreListedButNeverWritten) {
+  fs::create_directories("target/inner");
+  const char* unsafeNames[] = {
+      "..\\ESCAPE.TXT", "../ESCAPE.TXT", "\\ESCAPE.TXT", "/tmp/ESCAPE.TXT",
+      "C:ESCAPE.TXT",   "C:\\ESCAPE.TXT", "inner\\..\\..\\ESCAPE.TXT", "inner/..",
+      "..",
+  };
+  for (const char* name : unsafeNames) {
+    const ExtractionRun run = extract(ArchiveBytes({{name, "evil"}, {"SAFE.TXT", "good"}}), "target");
+    EXPECT_FALSE(run.outcome.complete) << name;
+    ASSERT_EQ(run.lines.size(), 3u) << name;
+    EXPECT_EQ(run.lines[1], text::kUnsafeName) << name;
+    EXPECT_EQ(readFile("target/SAFE.TXT"), "good") << name;  // its data was read past
+    EXPECT_FALSE(fs::exists("ESCAPE.TXT")) << name;
+    EXPECT_FALSE(fs::exists("/tmp/ESCAPE.TXT")) << name;
+  }
+  EXPECT_TRUE(fs::is_directory("target/inner"));
+}
+
+TEST_F(ExtractorTest, DotsInsideANameAreNoEscape) {
+  const ExtractionRun run = extract(ArchiveBytes({{"..A\\B..\\C...TXT", "ok"}, {".\\D.TXT", "d"}}), "t");
+  EXPECT_TRUE(run.outcome.complete);
+  EXPECT_EQ(readFile("t/..A/B../C...TXT"), "ok");
+  EXPECT_EQ(readFile("t/D.TXT"), "d");
+}
+
+TEST_F(ExtractorTest, AFileThatCannotBeCreatedIsSkippedAndTheRunGoesOn) {
+  writeFile("BLOCK", "a file where a directory is wanted");
+  const ExtractionRun run = extract(ArchiveBytes({{"BLOCK\\X.GIF", "lost"}, {"NEXT.GIF", "next"}}));
+  EXPECT_FALSE(run.outcome.complete);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"BLOCK/X.GIF     -- 4 - 95.12.03 12:00",
+                                                 text::kCannotCreateFile,
+                                                 "NEXT.GIF     -- 4 - 95.12.03 12:00"}));
+  EXPECT_EQ(readFile("NEXT.GIF"), "next");
+}
+
+TEST_F(ExtractorTest, AnEntryNamedLikeTheArchiveDoesNotOverwriteIt) {
+  const std::string bytes = ArchiveBytes({{"test.arc", "x"}, {"AFTER.TXT", "after"}});
+  const ExtractionRun run = extract(bytes);
+  EXPECT_EQ(run.lines[1], text::kCannotCreateFile);
+  EXPECT_EQ(readFile(archivePath_), bytes);
+  EXPECT_EQ(readFile("AFTER.TXT"), "after");
+}
+
+TEST_F(ExtractorTest, ANameWithoutEndIsReportedAsCorruption) {
+  const ExtractionRun run = extract(std::string(kMaxNameLength + 10, 'N'));
+  EXPECT_FALSE(run.outcome.complete);
+  EXPECT_EQ(run.lines, std::vector<std::string>{text::kCorruptedFile});
+  EXPECT_TRUE(filesOnDisk().empty());
+}
+
+TEST_F(ExtractorTest, AnUnreadableStampKeepsTheDataAndShowsZeros) {
+  const std::time_t before = std::time(nullptr);
+  const ExtractionRun run = extract(ArchiveBytes({{"A.TXT", "a", "19951203 12:00"}}));
+  EXPECT_TRUE(run.outcome.complete);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"A.TXT     -- 1 - 00.00.00 00:00"});
+  EXPECT_EQ(readFile("A.TXT"), "a");
+  EXPECT_GE(modificationTime("A.TXT"), before);
+}
+
+TEST_F(ExtractorTest, LegacyNamesBecomeUtf8FileNames) {
+  const ExtractionRun run = extract(ArchiveBytes({{"S\xC4\xC4.TXT", "weather"}}));  // "SÄÄ.TXT" in Windows-1252
+  EXPECT_EQ(run.lines[0], "S\xC3\x84\xC3\x84.TXT     -- 7 - 95.12.03 12:00");
+  EXPECT_EQ(readFile("S\xC3\x84\xC3\x84.TXT"), "weather");
+}
+
+TEST(OutputPathTest, OnlyExactlyDotMeansTheNameAlone) {
+  EXPECT_EQ(OutputPathFor(".", "DATA/A.GIF"), "DATA/A.GIF");
+  EXPECT_EQ(OutputPathFor("./", "A.GIF"), ".//A.GIF");
+  EXPECT_EQ(OutputPathFor("/srv/kuvat", "A.GIF"), "/srv/kuvat/A.GIF");
+}
+
+}  // namespace
+}  // namespace paksari
