@@ -1,1 +1,690 @@
 #include "profile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dostime.h"
+#include "textcodec.h"
+#include "windir.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr BOOL kFalse = 0;
+
+// ---------------------------------------------------------------------------------------------
+// Names, values and buffers
+
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string_view withoutLeadingBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// The form under which names are compared: A-Z and the Latin-1 capitals with marks (U+00C0 to
+// U+00DE, encoded C3 80 to C3 9E; not U+00D7, the multiplication sign) become small letters.
+std::string foldedName(std::string_view name) {
+  std::string folded(name);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(folded[i]);
+    if (byte >= 'A' && byte <= 'Z') {
+      folded[i] = static_cast<char>(byte + 0x20);
+    } else if (byte == 0xC3 && i + 1 < folded.size()) {
+      const auto next = static_cast<unsigned char>(folded[i + 1]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) folded[i + 1] = static_cast<char>(next + 0x20);
+      ++i;
+    }
+  }
+  return folded;
+}
+
+// A name or value from a caller, as UTF-8 (bytes that are not UTF-8 are taken as Windows-1252).
+std::string callerText(const char* text) { return DecodeLegacyText(text ? text : ""); }
+
+std::string callerName(const char* name) { return std::string(trimmed(callerText(name))); }
+
+bool isQuoted(std::string_view value) {
+  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+         value.back() == value.front();
+}
+
+std::string_view unquoted(std::string_view value) {
+  return isQuoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
+// The default as the functions use it: a missing one is empty, trailing spaces go.
+std::string_view effectiveDefault(const char* defaultValue) {
+  std::string_view text = defaultValue ? defaultValue : "";
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The largest length up to `length` that does not end inside a UTF-8 sequence.
+std::size_t characterBoundary(std::string_view text, std::size_t length) {
+  if (length >= text.size()) return text.size();
+  for (int back = 0; back < 3 && length > 0; ++back) {
+    if ((static_cast<unsigned char>(text[length]) & 0xC0) != 0x80) break;
+    --length;
+  }
+  return length;
+}
+
+DWORD copyToBuffer(std::string_view text, char* buffer, DWORD size) {
+  const std::size_t length = characterBoundary(text, size - 1);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  return static_cast<DWORD>(length);
+}
+
+// A quoted value is cut to the buffer with its quotes and loses them afterwards, so a value
+// that just fits without them comes back one character short (as the Windows functions do).
+DWORD copyValueToBuffer(std::string_view value, char* buffer, DWORD size) {
+  if (!isQuoted(value)) return copyToBuffer(value, buffer, size);
+  std::string_view cut = value.substr(0, characterBoundary(value, size - 1));
+  if (cut.size() == value.size()) cut.remove_suffix(1);
+  return copyToBuffer(cut.substr(cut.empty() ? 0 : 1), buffer, size);
+}
+
+// `list` holds names each ended by NUL; the buffer gets them and one more NUL. A list that
+// does not fit with a byte to spare is cut to size - 2 bytes and ended by a single NUL.
+DWORD copyListToBuffer(std::string_view list, char* buffer, DWORD size) {
+  if (list.size() + 2 <= size) {
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    return static_cast<DWORD>(list.size());
+  }
+  const std::size_t length = characterBoundary(list, size - 2);
+  std::memcpy(buffer, list.data(), length);
+  buffer[length] = '\0';
+  return static_cast<DWORD>(length);
+}
+
+UINT parseProfileInt(std::string_view text) {
+  std::size_t i = text.find_first_not_of(kBlanks);
+  if (i == std::string_view::npos) return 0;
+  const bool negative = text[i] == '-';
+  if (text[i] == '-' || text[i] == '+') ++i;
+  const auto digitValue = [&](std::size_t at) -> unsigned {
+    if (at >= text.size()) return 99;
+    const char c = text[at];
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    return 99;
+  };
+  unsigned base = 10;
+  if (i + 2 < text.size() && text[i] == '0') {
+    const char prefix = static_cast<char>(text[i + 1] | 0x20);
+    if (prefix == 'x' && digitValue(i + 2) < 16) base = 16;
+    if (prefix == 'b' && digitValue(i + 2) < 2) base = 2;
+    if (base != 10) i += 2;
+  }
+  UINT result = 0;  // wraps modulo 2^32, as measured
+  for (; digitValue(i) < base; ++i) result = result * base + digitValue(i);
+  return negative ? 0u - result : result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A profile file parsed once: its lines, its sections and their keys, indexed by folded name.
+// The lines before the first header form a section without a name that always comes first.
+
+struct Line {
+  std::size_t begin{0};
+  std::size_t contentEnd{0};  // before the line ending
+  std::size_t end{0};         // after the line ending
+};
+
+struct Key {
+  std::string_view name;
+  std::string_view value;  // trimmed, quotes still on
+  std::size_t line{0};
+};
+
+struct Section {
+  std::string_view name;
+  std::size_t headerLine{kNone};    // kNone for the lines before the first header
+  std::size_t endLine{0};           // the next header, or the number of lines
+  std::size_t lastTextLine{kNone};  // the last line that is not blank, header included
+  std::vector<Key> keys;
+  std::unordered_map<std::string, std::size_t> keyIndex;  // folded name -> first key
+
+  const Key* findKey(std::string_view keyName) const {
+    const auto found = keyIndex.find(foldedName(keyName));
+    return found == keyIndex.end() ? nullptr : &keys[found->second];
+  }
+};
+
+class ParsedProfile {
+ public:
+  explicit ParsedProfile(std::string text) : text_(std::move(text)) {
+    splitLines();
+    collectSections();
+  }
+  // Sections and keys point into text_, so the object stays where it was built.
+  ParsedProfile(const ParsedProfile&) = delete;
+  ParsedProfile& operator=(const ParsedProfile&) = delete;
+
+  const std::string& text() const { return text_; }
+  const Line& line(std::size_t index) const { return lines_[index]; }
+  std::size_t lineCount() const { return lines_.size(); }
+
+  const Section* findSection(std::string_view name) const {
+    const auto found = sectionIndex_.find(foldedName(name));
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+  }
+
+  // The section names, each ended by NUL; the unnamed sections are left out.
+  std::string sectionList() const {
+    std::string list;
+    for (const Section& section : sections_) {
+      if (section.name.empty()) continue;
+      list += section.name;
+      list += '\0';
+    }
+    return list;
+  }
+
+  // The key names, each ended by NUL; comment keys (";...") are left out, duplicates are not.
+  static std::string keyList(const Section& section) {
+    std::string list;
+    for (const Key& key : section.keys) {
+      if (key.name.starts_with(';')) continue;
+      list += key.name;
+      list += '\0';
+    }
+    return list;
+  }
+
+  // The line ending new lines get: the file's first one, LF when it has none.
+  std::string_view lineEnding() const {
+    const std::size_t newline = text_.find('\n');
+    return newline != std::string::npos && newline > 0 && text_[newline - 1] == '\r' ? "\r\n"
+                                                                                      : "\n";
+  }
+
+ private:
+  void splitLines() {
+    std::size_t begin = 0;
+    while (begin < text_.size()) {
+      const void* found = std::memchr(text_.data() + begin, '\n', text_.size() - begin);
+      Line line;
+      line.begin = begin;
+      if (found == nullptr) {
+        line.contentEnd = line.end = text_.size();
+      } else {
+        line.end = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) + 1;
+        line.contentEnd = line.end - 1;
+        if (line.contentEnd > begin && text_[line.contentEnd - 1] == '\r') --line.contentEnd;
+      }
+      lines_.push_back(line);
+      begin = line.end;
+    }
+  }
+
+  // A NUL ends the text of its line, as it would for the C strings the file was made of.
+  std::string_view content(const Line& line) const {
+    std::string_view text(text_.data() + line.begin, line.contentEnd - line.begin);
+    return trimmed(text.substr(0, text.find('\0')));
+  }
+
+  static std::optional<std::string_view> headerName(std::string_view content) {
+    if (!content.starts_with('[')) return std::nullopt;
+    const std::size_t close = content.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return trimmed(content.substr(1, close - 1));
+  }
+
+  void collectSections() {
+    sections_.emplace_back();
+    for (std::size_t index = 0; index < lines_.size(); ++index) {
+      const std::string_view text = content(lines_[index]);
+      if (const auto name = headerName(text)) {
+        sections_.back().endLine = index;
+        Section& section = sections_.emplace_back();
+        section.name = *name;
+        section.headerLine = section.lastTextLine = index;
+        continue;
+      }
+      Section& section = sections_.back();
+      if (!text.empty()) section.lastTextLine = index;
+      const std::size_t equals = text.find('=');
+      if (equals == std::string_view::npos) continue;
+      section.keys.push_back(
+          Key{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)), index});
+    }
+    sections_.back().endLine = lines_.size();
+
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+      Section& section = sections_[s];
+      sectionIndex_.emplace(foldedName(section.name), s);
+      for (std::size_t k = 0; k < section.keys.size(); ++k)
+        section.keyIndex.emplace(foldedName(section.keys[k].name), k);
+    }
+  }
+
+  std::string text_;
+  std::vector<Line> lines_;
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first section
+};
+
+// ---------------------------------------------------------------------------------------------
+// Editing the text of a profile file. Each edit returns false when the text stays as it was.
+
+struct ProfileEdit {
+  std::string section;
+  std::optional<std::string> key;    // none: delete the section
+  std::optional<std::string> value;  // none: delete the key
+};
+
+// Names and values that, written into a line, would read back as something else.
+bool keepsFileStructure(const ProfileEdit& edit) {
+  const auto hasLineBreak = [](std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+  };
+  if (hasLineBreak(edit.section) || edit.section.find(']') != std::string::npos) return false;
+  if (edit.key && (hasLineBreak(*edit.key) || edit.key->find('=') != std::string::npos ||
+                   edit.key->starts_with('[')))
+    return false;
+  return !(edit.value && hasLineBreak(*edit.value));
+}
+
+void replaceRange(std::string& text, std::size_t begin, std::size_t end, std::string_view with) {
+  text.replace(begin, end - begin, with);
+}
+
+bool deleteSection(const ParsedProfile& profile, const Section& section, std::string& text) {
+  const std::size_t firstLine = section.headerLine == kNone ? 0 : section.headerLine;
+  if (firstLine >= section.endLine) return false;
+  replaceRange(text, profile.line(firstLine).begin, profile.line(section.endLine - 1).end, "");
+  return true;
+}
+
+// A new key goes after the last line of its section that is not blank.
+void insertKeyLine(const ParsedProfile& profile, const Section& section, std::string_view keyLine,
+                   std::string& text) {
+  const std::string_view ending = profile.lineEnding();
+  if (section.lastTextLine == kNone) {
+    text.insert(0, std::string(keyLine) + std::string(ending));
+    return;
+  }
+  const Line& after = profile.line(section.lastTextLine);
+  std::string inserted = after.contentEnd == after.end ? std::string(ending) : std::string();
+  inserted.append(keyLine).append(ending);
+  text.insert(after.end, inserted);
+}
+
+bool setValue(const ParsedProfile& profile, const Section& section, const std::string& keyName,
+              std::string_view value, std::string& text) {
+  const Key* key = section.findKey(keyName);
+  if (key == nullptr) {
+    insertKeyLine(profile, section, keyName + "=" + std::string(value), text);
+    return true;
+  }
+  if (key->value == value) return false;
+  const Line& line = profile.line(key->line);
+  replaceRange(text, line.begin, line.contentEnd, std::string(key->name) + "=" + std::string(value));
+  return true;
+}
+
+bool applyEdit(const ProfileEdit& edit, std::string& text) {
+  const ParsedProfile profile(text);
+  const Section* section = profile.findSection(edit.section);
+  if (!edit.key) return section != nullptr && deleteSection(profile, *section, text);
+  if (!edit.value) {
+    const Key* key = section ? section->findKey(*edit.key) : nullptr;
+    if (key == nullptr) return false;
+    const Line& line = profile.line(key->line);
+    replaceRange(text, line.begin, line.end, "");
+    return true;
+  }
+  // A written value loses its leading blanks and keeps its trailing ones.
+  const std::string_view value = withoutLeadingBlanks(*edit.value);
+  if (section != nullptr) return setValue(profile, *section, *edit.key, value, text);
+  const std::string_view ending = profile.lineEnding();
+  if (!text.empty() && text.back() != '\n') text += ending;
+  text.append("[").append(edit.section).append("]").append(ending);
+  text.append(*edit.key).append("=").append(value).append(ending);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files: reading with the identity used by the cache, and the locked atomic rewrite.
+
+struct FileIdentity {
+  dev_t device{0};
+  ino_t inode{0};
+  off_t size{0};
+  timespec modified{};
+  timespec changed{};
+
+  explicit FileIdentity(const struct stat& info)
+      : device(info.st_dev), inode(info.st_ino), size(info.st_size), modified(info.st_mtim),
+        changed(info.st_ctim) {}
+
+  bool operator==(const FileIdentity& other) const {
+    const auto same = [](const timespec& a, const timespec& b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+  }
+};
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now, reporting whether the last writes reached the file.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool readAll(int fd, std::size_t expectedSize, std::string& bytes) {
+  bytes.clear();
+  bytes.reserve(expectedSize);
+  char chunk[65536];
+  for (;;) {
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count == 0) return true;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+struct FileContents {
+  bool exists{false};
+  mode_t mode{0};
+  std::optional<FileIdentity> identity;
+  std::string bytes;
+};
+
+// False when the file exists but cannot be read; a missing file reads as empty.
+bool readFile(const std::string& path, FileContents& contents) {
+  contents = FileContents{};
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return errno == ENOENT || errno == ENOTDIR;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // The identity is taken before reading: a change made while we read alters it, so the
+  // next lookup reads again.
+  contents.exists = true;
+  contents.mode = info.st_mode & 07777;
+  contents.identity.emplace(info);
+  return readAll(fd.get(), static_cast<std::size_t>(info.st_size), contents.bytes);
+}
+
+// The advisory lock of the profile files is flock on the folder that holds the file: a lock on
+// the file itself would stay with the old inode when the rewrite renames a new file over it,
+// and the folder needs no lock file of its own beside the user's files. One lock per folder
+// also orders writes to different files there, which costs nothing at the rate we write.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (!fd_) return;
+    while (::flock(fd_.get(), LOCK_EX) != 0) {
+      if (errno != EINTR) return;
+    }
+    locked_ = true;
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  FileDescriptor fd_;  // closing it releases the lock
+  bool locked_{false};
+};
+
+std::string folderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// A temporary file beside `path`, hidden, created exclusively. A file that replaces one that
+// exists starts private and gets the old permission bits before the rename; a new file gets
+// the usual bits for the user's umask.
+FileDescriptor createTemporaryBeside(const std::string& path, bool replacing,
+                                     std::string& temporaryPath) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path target(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = (target.parent_path() / ("." + target.filename().string() + "." +
+                                             std::to_string(::getpid()) + "." +
+                                             std::to_string(counter++) + ".tmp"))
+                        .string();
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          replacing ? 0600 : 0666);
+    if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);
+  }
+  return FileDescriptor(-1);
+}
+
+// Write, flush to disk, rename: a crash leaves the old file or the new one, never a mixture.
+bool replaceFile(const std::string& path, std::string_view bytes, const FileContents& old) {
+  std::string temporaryPath;
+  FileDescriptor fd = createTemporaryBeside(path, old.exists, temporaryPath);
+  if (!fd) return false;
+  bool written = writeAll(fd.get(), bytes) && (!old.exists || ::fchmod(fd.get(), old.mode) == 0) &&
+                 ::fdatasync(fd.get()) == 0;
+  written = fd.close() && written;
+  if (written && ::rename(temporaryPath.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporaryPath.c_str());
+  return false;
+}
+
+// A profile file kept as a link (to a file under version control, say) stays a link: the
+// rewrite replaces the file it points to.
+std::string rewriteTarget(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cache of parsed files, keyed by path and checked by stat on every lookup.
+
+class ProfileCache {
+ public:
+  std::shared_ptr<const ParsedProfile> load(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      forget(path);
+      return nullptr;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      const auto found = entries_.find(path);
+      if (found != entries_.end() && found->second.identity == FileIdentity(info))
+        return found->second.profile;
+    }
+    FileContents contents;
+    if (!readFile(path, contents) || !contents.exists) return nullptr;
+    auto profile = std::make_shared<const ParsedProfile>(DecodeLegacyText(contents.bytes));
+    std::lock_guard lock(mutex_);
+    if (enabled_) entries_.insert_or_assign(path, Entry{*contents.identity, profile});
+    return profile;
+  }
+
+  void forget(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    entries_.erase(path);
+  }
+
+  void setEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    enabled_ = enabled;
+    entries_.clear();
+  }
+
+ private:
+  struct Entry {
+    FileIdentity identity;
+    std::shared_ptr<const ParsedProfile> profile;
+  };
+  std::mutex mutex_;
+  bool enabled_{true};
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+ProfileCache& cache() {
+  static ProfileCache instance;
+  return instance;
+}
+
+bool isBareName(std::string_view fileName) {
+  return fileName.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool isUsableFileName(const char* fileName) {
+  if (fileName == nullptr || *fileName == '\0') return false;
+  const char last = fileName[std::strlen(fileName) - 1];
+  return last != '/' && last != '\\';
+}
+
+std::shared_ptr<const ParsedProfile> loadProfile(const char* fileName) {
+  return isUsableFileName(fileName) ? cache().load(ProfilePath(fileName)) : nullptr;
+}
+
+const Key* findValue(const ParsedProfile* profile, const std::string& section,
+                     const std::string& key) {
+  const Section* found = profile ? profile->findSection(section) : nullptr;
+  return found ? found->findKey(key) : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string ProfilePath(const std::string& fileName) {
+  std::string path = ToSlashes(fileName);
+  if (isBareName(fileName)) path = WindowsDirectory() + "/" + path;
+  return ResolveCaseInsensitive(path);
+}
+
+std::string ProfileString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue, const std::string& fileName) {
+  const auto profile = loadProfile(fileName.c_str());
+  const Key* found = findValue(profile.get(), callerName(section.c_str()), callerName(key.c_str()));
+  return std::string(found ? unquoted(found->value) : effectiveDefault(defaultValue.c_str()));
+}
+
+bool RewriteFileLocked(const std::string& path, const std::function<bool(std::string&)>& edit) {
+  const std::string target = rewriteTarget(path);
+  const FolderLock lock(folderOf(target));
+  if (!lock.locked()) return false;
+  FileContents old;
+  if (!readFile(target, old)) return false;
+  std::string bytes = old.bytes;
+  if (!edit(bytes) || bytes == old.bytes) return true;
+  const bool replaced = replaceFile(target, bytes, old);
+  cache().forget(path);
+  cache().forget(target);
+  return replaced;
+}
+
+void SetProfileCacheEnabled(bool enabled) { cache().setEnabled(enabled); }
+
+}  // namespace platform
+
+using namespace platform;
+
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                              char* buffer, DWORD size, const char* fileName) {
+  if (buffer == nullptr || size == 0) return 0;
+  const auto profile = loadProfile(fileName);
+  if (section == nullptr || key == nullptr) {
+    std::string list;
+    if (profile && section == nullptr) {
+      list = profile->sectionList();
+    } else if (const Section* found = profile ? profile->findSection(callerName(section)) : nullptr) {
+      list = ParsedProfile::keyList(*found);
+    }
+    // A buffer of two bytes has no room for a name and both NULs: the default comes back.
+    if (!list.empty() && size > 2) return copyListToBuffer(list, buffer, size);
+  } else if (const Key* found = findValue(profile.get(), callerName(section), callerName(key))) {
+    return copyValueToBuffer(found->value, buffer, size);
+  }
+  return copyToBuffer(effectiveDefault(defaultValue), buffer, size);
+}
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                          const char* fileName) {
+  if (section == nullptr || key == nullptr) return static_cast<UINT>(defaultValue);
+  const auto profile = loadProfile(fileName);
+  const Key* found = findValue(profile.get(), callerName(section), callerName(key));
+  if (found == nullptr || unquoted(found->value).empty()) return static_cast<UINT>(defaultValue);
+  return parseProfileInt(unquoted(found->value));
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName) {
+  if (!isUsableFileName(fileName)) return kFalse;
+  if (section == nullptr) {
+    // All three missing: the Windows way to flush the cache.
+    if (key != nullptr || value != nullptr) return kFalse;
+    cache().forget(ProfilePath(fileName));
+    return TRUE_;
+  }
+  ProfileEdit edit{callerName(section), std::nullopt, std::nullopt};
+  if (key != nullptr) edit.key = callerName(key);
+  if (key != nullptr && value != nullptr) edit.value = callerText(value);
+  if (!keepsFileStructure(edit)) return kFalse;
+  if (isBareName(fileName) && !EnsureWindowsDirectory()) return kFalse;
+  const bool written = RewriteFileLocked(ProfilePath(fileName), [&edit](std::string& bytes) {
+    std::string text = DecodeLegacyText(bytes);
+    if (!applyEdit(edit, text)) return false;
+    bytes = std::move(text);
+    return true;
+  });
+  return written ? TRUE_ : kFalse;
+}

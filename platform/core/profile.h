@@ -2,7 +2,15 @@
 // valid UTF-8 is read as Windows-1252). Names and values passed in and out are UTF-8.
 //
 // File names: a name without a directory part is taken in the Windows directory; any other
-// name is used as a path ('\' counts as a separator).
+// name is used as a path ('\' counts as a separator). Where the file does not exist as spelled,
+// the same name in another case is taken, as on a DOS file system.
+//
+// Names are compared without regard to case for A-Z and the Latin-1 letters with marks
+// (ä/Ä, ö/Ö, å/Å, é/É, ...); the first matching section and the first matching key win.
+//
+// A write keeps every byte of the file outside the line it changes and writes a new line with
+// the file's own line ending (LF for a new file). A file read as Windows-1252 is written back
+// as UTF-8, every character kept. Writes replace the file atomically under an advisory lock.
 #pragma once
 
 #include <functional>
@@ -12,11 +20,16 @@
 
 // section == nullptr: the section list; key == nullptr: the key list of the section. Lists are
 // NUL-separated with a final extra NUL. Returns the number of bytes written, without the NUL.
+// A value or default cut to fit the buffer is cut at a character boundary.
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                               char* buffer, DWORD size, const char* fileName);
+// The leading integer of the value (sign, 0x and 0b prefixes), modulo 2^32; the default when
+// the key is missing or its value empty.
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                           const char* fileName);
-// value == nullptr deletes the key; key == nullptr deletes the section.
+// value == nullptr deletes the key; key == nullptr deletes the section. FALSE when the file
+// cannot be written, and for a line break in a name or value, ']' in a section name, or '=' in
+// (or '[' at the start of) a key name: those would change the file's structure.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
 
@@ -32,6 +45,11 @@ std::string ProfilePath(const std::string& fileName);
 // Rewrites a file under the profile files' advisory lock: `edit` receives the current bytes
 // (empty when there is no file) and changes them in place; returning false leaves the file as
 // it was. The new bytes replace the file atomically. False when the file cannot be written.
+// `edit` must not write profile files itself (the lock is not recursive).
 bool RewriteFileLocked(const std::string& path, const std::function<bool(std::string&)>& edit);
+
+// Reads keep a parsed copy of each file, checked against the file's stat on every lookup.
+// Switching it off (for comparison in benchmarks) parses the file on every lookup.
+void SetProfileCacheEnabled(bool enabled);
 
 }  // namespace platform
