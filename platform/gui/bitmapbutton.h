@@ -1,0 +1,26 @@
+// A push button whose face is a picture: bitmap id + 1000 when up, id + 3000 while pressed.
+// Without pictures it shows its text like any push button.
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+
+namespace platform {
+
+class BitmapButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  BitmapButton(int id, const QString& text, QWidget* parent);
+
+  bool hasFaces() const { return !normalFace_.isNull(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap normalFace_;
+  QPixmap pressedFace_;
+};
+
+}  // namespace platform

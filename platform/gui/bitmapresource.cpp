@@ -1,0 +1,11 @@
+#include "bitmapresource.h"
+
+#include <QString>
+
+namespace platform {
+
+QPixmap LoadBitmapResource(int number) {
+  return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(number));
+}
+
+}  // namespace platform
