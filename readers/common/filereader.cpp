@@ -1,0 +1,70 @@
+#include "filereader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace readers {
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FileReader::Open(const char* path) {
+  fd_ = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  struct stat info {};
+  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd_);
+    fd_ = -1;
+  }
+  return fd_ >= 0;
+}
+
+std::size_t FileReader::ReadFromFile(BYTE* into, std::size_t count) {
+  std::size_t total = 0;
+  while (total < count) {
+    const ssize_t got = read(fd_, into + total, count - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+std::size_t FileReader::Read(void* into, std::size_t count) {
+  if (fd_ < 0) return 0;
+  auto* out = static_cast<BYTE*>(into);
+  std::size_t total = std::min(count, filled_ - position_);
+  std::memcpy(out, buffer_.data() + position_, total);
+  position_ += total;
+  while (total < count) {
+    // Requests as large as a chunk skip the buffer: the bytes would only be copied twice.
+    if (count - total >= buffer_.size()) return total + ReadFromFile(out + total, count - total);
+    filled_ = ReadFromFile(buffer_.data(), buffer_.size());
+    position_ = 0;
+    if (filled_ == 0) break;
+    const std::size_t part = std::min(count - total, filled_);
+    std::memcpy(out + total, buffer_.data(), part);
+    position_ = part;
+    total += part;
+  }
+  return total;
+}
+
+std::optional<std::uint64_t> FileReader::BytesLeft() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const off_t offset = lseek(fd_, 0, SEEK_CUR);
+  if (offset < 0) return std::nullopt;
+  const std::uint64_t buffered = filled_ - position_;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const auto at = static_cast<std::uint64_t>(offset);
+  return size > at ? size - at + buffered : buffered;
+}
+
+}  // namespace readers

@@ -1,0 +1,43 @@
+// Sequential reading of one image file, through a caller's chunk buffer (the GIF reader reads
+// its file in 32 KB chunks) or, without one, straight from the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "wintypes.h"
+
+namespace readers {
+
+class FileReader {
+ public:
+  explicit FileReader(std::span<BYTE> chunkBuffer = {}) : buffer_(chunkBuffer) {}
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  bool Open(const char* path);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads up to `count` bytes; fewer only at the end of the file (or on a read error).
+  std::size_t Read(void* into, std::size_t count);
+  std::optional<BYTE> ReadByte() {
+    if (position_ < filled_) return buffer_[position_++];
+    BYTE byte = 0;
+    return Read(&byte, 1) == 1 ? std::optional<BYTE>(byte) : std::nullopt;
+  }
+  // Bytes left before the end of a regular file; nullopt when that is not known (a pipe).
+  std::optional<std::uint64_t> BytesLeft() const;
+
+ private:
+  std::size_t ReadFromFile(BYTE* into, std::size_t count);
+
+  int fd_{-1};
+  std::span<BYTE> buffer_;
+  std::size_t filled_{0};
+  std::size_t position_{0};
+};
+
+}  // namespace readers

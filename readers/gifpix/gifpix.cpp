@@ -1,0 +1,18 @@
+// GIFPIX, the reader plug-in for GIF files.
+#include "gifdecoder.h"
+#include "imagereader.h"
+#include "readerlog.h"
+#include "readerplugin.h"
+
+PILVIKKO_MODULE_DESCRIPTION("GIF to DIB filter");
+
+int WEP(int) { return 1; }
+
+int LIBMAIN(HINSTANCE) {
+  readers::TruncateLog(gifpix::kLogName);
+  return 1;
+}
+
+HGLOBAL READIMAGEFILE(const char* path) {
+  return readers::GuardedRead([path] { return gifpix::ReadGifFile(path); });
+}

@@ -1,0 +1,80 @@
+// The variable-length-code LZW decoder of GIF image data, one pixel at a time with an explicit
+// stack (no recursion), reading codes from the image's data sub-blocks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "wintypes.h"
+
+namespace gifpix {
+
+// Where the decoder gets its data sub-blocks and reports what goes wrong (the GIF decoder).
+class DataBlockSource {
+ public:
+  static constexpr std::size_t kMaxBlock = 255;
+
+  // Reads one sub-block into `into` (kMaxBlock bytes of room): its length, or -1 on failure.
+  virtual int ReadDataBlock(BYTE* into) = 0;
+  // Whether the last sub-block read had length 0 (the end of a sequence).
+  virtual bool LastBlockEmpty() const = 0;
+  virtual void Error(int number, const char* text) = 0;
+  virtual void Message(std::string_view text) = 0;
+
+ protected:
+  ~DataBlockSource() = default;
+};
+
+class LzwDecoder {
+ public:
+  static constexpr int kMaxCodeBits = 12;
+  static constexpr int kTableSize = 1 << kMaxCodeBits;
+  static constexpr int kStackSize = 8192;
+  // The largest minimum code size whose codes fit the 12-bit table.
+  static constexpr int kMaxMinimumCodeSize = kMaxCodeBits - 1;
+
+  static constexpr int kEndOfData = -2;  // the end code was read
+  static constexpr int kFailed = -1;     // the data ran out, or an error line was written
+
+  LzwDecoder(DataBlockSource& source, int minimumCodeSize);
+
+  // The next pixel value (0 and above), or a negative result that stays once it is given.
+  int NextPixel() { return stackSize_ > 0 ? stack_[--stackSize_] : DecodeCode(); }
+  // Up to `count` pixels into `out`; fewer when a negative result ends the data (see Status).
+  std::size_t ReadPixels(BYTE* out, std::size_t count);
+  int Status() const { return status_; }
+
+ private:
+  void ResetTables();
+  int ReadCode();
+  int DecodeCode();
+  int Finish(int result) { return status_ = result; }
+
+  DataBlockSource& source_;
+  int status_{0};
+  bool fresh_{true};
+  int initialCodeSize_{0};
+  int codeSize_{0};
+  int clearCode_{0};
+  int endCode_{0};
+  int nextFreeCode_{0};
+  int codeSizeLimit_{0};
+  int firstCode_{0};
+  int oldCode_{0};
+  std::array<std::uint16_t, kTableSize> prefix_{};
+  std::array<std::uint16_t, kTableSize> suffix_{};
+  std::array<std::uint16_t, kStackSize> stack_{};
+  int stackSize_{0};
+
+  // Bit reader: codes are read least significant bit first from the concatenated sub-blocks.
+  std::uint32_t bits_{0};
+  int bitCount_{0};
+  std::array<BYTE, DataBlockSource::kMaxBlock> block_{};
+  int blockLength_{0};
+  int blockPosition_{0};
+  bool dataEnded_{false};
+};
+
+}  // namespace gifpix

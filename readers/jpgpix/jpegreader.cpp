@@ -1,0 +1,124 @@
+#include "jpegreader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "globalbuffer.h"
+#include "messages.h"
+#include "readerlog.h"
+#include "tasks.h"
+#include "transferbuffer.h"
+
+namespace jpgpix {
+
+namespace {
+
+constexpr const char* kCommandFormat = "JPGCONV.EXE %s %s %u %u";
+constexpr DWORD kSmallestResult = 11;
+// While it waits, the reader keeps the caller's windows alive this often.
+constexpr int kPumpIntervalMs = 10;
+
+// The read end of the notice channel and the write end JPGCONV inherits.
+class NoticeChannel {
+ public:
+  NoticeChannel() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    readEnd_ = ends[0];
+    writeEnd_ = ends[1];
+  }
+  ~NoticeChannel() {
+    CloseWriteEnd();
+    if (readEnd_ >= 0) close(readEnd_);
+  }
+  NoticeChannel(const NoticeChannel&) = delete;
+  NoticeChannel& operator=(const NoticeChannel&) = delete;
+
+  bool IsOpen() const { return readEnd_ >= 0; }
+  int WriteEnd() const { return writeEnd_; }
+  void CloseWriteEnd() {
+    if (writeEnd_ >= 0) close(writeEnd_);
+    writeEnd_ = -1;
+  }
+
+  // Waits, dispatching the caller's messages, until JPGCONV's notice has come and the channel
+  // has closed (JPGCONV has ended). A program that ends without a notice (it crashed, or was
+  // killed) gives nullopt instead of an endless wait.
+  std::optional<DWORD> WaitForNotice() {
+    std::string received;
+    for (;;) {
+      DispatchPendingMessages();
+      pollfd ready{readEnd_, POLLIN, 0};
+      const int events = poll(&ready, 1, kPumpIntervalMs);
+      if (events < 0 && errno != EINTR) break;
+      if (events <= 0) continue;
+      char bytes[64];
+      const ssize_t got = read(readEnd_, bytes, sizeof bytes);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      received.append(bytes, static_cast<std::size_t>(got));
+    }
+    return readers::ParseNotice(received);
+  }
+
+ private:
+  int readEnd_{-1};
+  int writeEnd_{-1};
+};
+
+void SetInherited(int fd, bool inherited) {
+  const int flags = fcntl(fd, F_GETFD);
+  if (flags >= 0) fcntl(fd, F_SETFD, inherited ? flags & ~FD_CLOEXEC : flags | FD_CLOEXEC);
+}
+
+// Starts JPGCONV with the two descriptors inheritable for just that start, so no other program
+// started later holds them.
+HTASK StartConverter(const char* path, const readers::TransferBuffer& transfer, NoticeChannel& channel) {
+  const std::string command = readers::FormatText(kCommandFormat, path, kLogName,
+                                                  static_cast<unsigned>(transfer.fd()),
+                                                  static_cast<unsigned>(channel.WriteEnd()));
+  SetInherited(transfer.fd(), true);
+  SetInherited(channel.WriteEnd(), true);
+  const HTASK task = StartProgram(command, SW_SHOWNORMAL);
+  SetInherited(transfer.fd(), false);
+  channel.CloseWriteEnd();
+  return task;
+}
+
+// The channel closes when JPGCONV exits; what is left is collecting its exit.
+void AwaitExit(HTASK task) {
+  while (IsTaskRunning(task)) {
+    DispatchPendingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+HGLOBAL ReadJpegFile(const char* path) {
+  NoticeChannel channel;
+  if (!channel.IsOpen()) return nullptr;
+  readers::TransferBuffer transfer = readers::TransferBuffer::Create(readers::kTransferBufferBytes);
+  BYTE* const bytes = transfer.Map();
+  if (!bytes) return nullptr;
+  const HTASK task = StartConverter(path, transfer, channel);
+  if (task <= HANDLE_ERROR_LIMIT) return nullptr;
+  const std::optional<DWORD> size = channel.WaitForNotice();
+  AwaitExit(task);
+  // The size comes from another program: one beyond the buffer is no image either.
+  if (!size || *size < kSmallestResult || *size > transfer.Size()) return nullptr;
+  readers::GlobalBuffer result(*size);
+  if (!result) return nullptr;
+  std::memcpy(result.data(), bytes, *size);
+  return result.Release();
+}
+
+}  // namespace jpgpix

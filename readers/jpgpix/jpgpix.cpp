@@ -1,0 +1,18 @@
+// JPGPIX, the reader plug-in for JPEG files.
+#include "imagereader.h"
+#include "jpegreader.h"
+#include "readerlog.h"
+#include "readerplugin.h"
+
+PILVIKKO_MODULE_DESCRIPTION("JPEG to DIB filter");
+
+int WEP(int) { return 1; }
+
+int LIBMAIN(HINSTANCE) {
+  readers::TruncateLog(jpgpix::kLogName);
+  return 1;
+}
+
+HGLOBAL READIMAGEFILE(const char* path) {
+  return readers::GuardedRead([path] { return jpgpix::ReadJpegFile(path); });
+}
