@@ -1,8 +1,8 @@
 #include "profile.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -110,12 +110,8 @@ DWORD copyValueToBuffer(std::string_view value, char* buffer, DWORD size) {
 // `list` holds names each ended by NUL; the buffer gets them and one more NUL. A list that
 // does not fit with a byte to spare is cut to size - 2 bytes and ended by a single NUL.
 DWORD copyListToBuffer(std::string_view list, char* buffer, DWORD size) {
-  if (list.size() + 2 <= size) {
-    std::memcpy(buffer, list.data(), list.size());
-    buffer[list.size()] = '\0';
-    return static_cast<DWORD>(list.size());
-  }
-  const std::size_t length = characterBoundary(list, size - 2);
+  const std::size_t length =
+      list.size() + 2 <= size ? list.size() : characterBoundary(list, size - 2);
   std::memcpy(buffer, list.data(), length);
   buffer[length] = '\0';
   return static_cast<DWORD>(length);
@@ -126,13 +122,14 @@ UINT parseProfileInt(std::string_view text) {
   if (i == std::string_view::npos) return 0;
   const bool negative = text[i] == '-';
   if (text[i] == '-' || text[i] == '+') ++i;
+  constexpr unsigned kNotADigit = 99;
   const auto digitValue = [&](std::size_t at) -> unsigned {
-    if (at >= text.size()) return 99;
+    if (at >= text.size()) return kNotADigit;
     const char c = text[at];
     if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
     if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
     if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-    return 99;
+    return kNotADigit;
   };
   unsigned base = 10;
   if (i + 2 < text.size() && text[i] == '0') {
@@ -186,9 +183,7 @@ class ParsedProfile {
   ParsedProfile(const ParsedProfile&) = delete;
   ParsedProfile& operator=(const ParsedProfile&) = delete;
 
-  const std::string& text() const { return text_; }
   const Line& line(std::size_t index) const { return lines_[index]; }
-  std::size_t lineCount() const { return lines_.size(); }
 
   const Section* findSection(std::string_view name) const {
     const auto found = sectionIndex_.find(foldedName(name));
@@ -243,9 +238,11 @@ class ParsedProfile {
     }
   }
 
-  // A NUL ends the text of its line, as it would for the C strings the file was made of.
+  // A NUL ends the text of its line, as it would for the C strings the file was made of. The
+  // byte-order mark that some editors put at the start of a UTF-8 file is not text.
   std::string_view content(const Line& line) const {
     std::string_view text(text_.data() + line.begin, line.contentEnd - line.begin);
+    if (line.begin == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     return trimmed(text.substr(0, text.find('\0')));
   }
 
@@ -448,10 +445,11 @@ struct FileContents {
   std::string bytes;
 };
 
-// False when the file exists but cannot be read; a missing file reads as empty.
+// False when the file exists but cannot be read; a missing file reads as empty. (O_NONBLOCK:
+// a named pipe in the file's place must not hang the program; regular files ignore it.)
 bool readFile(const std::string& path, FileContents& contents) {
   contents = FileContents{};
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) return errno == ENOENT || errno == ENOTDIR;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -531,7 +529,9 @@ std::string rewriteTarget(const std::string& path) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The cache of parsed files, keyed by path and checked by stat on every lookup.
+// The cache of parsed files, keyed by path and checked by stat on every lookup. The main
+// program reads product and catalogue files besides its own, so the number of files kept is
+// bounded; the one used longest ago makes room.
 
 class ProfileCache {
  public:
@@ -544,14 +544,19 @@ class ProfileCache {
     {
       std::lock_guard lock(mutex_);
       const auto found = entries_.find(path);
-      if (found != entries_.end() && found->second.identity == FileIdentity(info))
+      if (found != entries_.end() && found->second.identity == FileIdentity(info)) {
+        found->second.lastUse = ++uses_;
         return found->second.profile;
+      }
     }
     FileContents contents;
     if (!readFile(path, contents) || !contents.exists) return nullptr;
     auto profile = std::make_shared<const ParsedProfile>(DecodeLegacyText(contents.bytes));
     std::lock_guard lock(mutex_);
-    if (enabled_) entries_.insert_or_assign(path, Entry{*contents.identity, profile});
+    if (enabled_) {
+      if (entries_.size() >= kMaxFiles && !entries_.contains(path)) dropLeastRecentlyUsed();
+      entries_.insert_or_assign(path, Entry{*contents.identity, profile, ++uses_});
+    }
     return profile;
   }
 
@@ -567,12 +572,24 @@ class ProfileCache {
   }
 
  private:
+  static constexpr std::size_t kMaxFiles = 32;
+
   struct Entry {
     FileIdentity identity;
     std::shared_ptr<const ParsedProfile> profile;
+    std::uint64_t lastUse{0};
   };
+
+  void dropLeastRecentlyUsed() {
+    auto oldest = entries_.begin();
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry)
+      if (entry->second.lastUse < oldest->second.lastUse) oldest = entry;
+    if (oldest != entries_.end()) entries_.erase(oldest);
+  }
+
   std::mutex mutex_;
   bool enabled_{true};
+  std::uint64_t uses_{0};
   std::unordered_map<std::string, Entry> entries_;
 };
 
@@ -591,8 +608,19 @@ bool isUsableFileName(const char* fileName) {
   return last != '/' && last != '\\';
 }
 
+// The path as spelled, before the search for another case.
+std::string spelledPath(const std::string& fileName) {
+  const std::string path = ToSlashes(fileName);
+  return isBareName(fileName) ? WindowsDirectory() + "/" + path : path;
+}
+
+// The file as spelled is tried first, so that a lookup costs one stat.
 std::shared_ptr<const ParsedProfile> loadProfile(const char* fileName) {
-  return isUsableFileName(fileName) ? cache().load(ProfilePath(fileName)) : nullptr;
+  if (!isUsableFileName(fileName)) return nullptr;
+  const std::string path = spelledPath(fileName);
+  if (auto profile = cache().load(path)) return profile;
+  const std::string resolved = ResolveCaseInsensitive(path);
+  return resolved == path ? nullptr : cache().load(resolved);
 }
 
 const Key* findValue(const ParsedProfile* profile, const std::string& section,
@@ -606,9 +634,7 @@ const Key* findValue(const ParsedProfile* profile, const std::string& section,
 // ---------------------------------------------------------------------------------------------
 
 std::string ProfilePath(const std::string& fileName) {
-  std::string path = ToSlashes(fileName);
-  if (isBareName(fileName)) path = WindowsDirectory() + "/" + path;
-  return ResolveCaseInsensitive(path);
+  return ResolveCaseInsensitive(spelledPath(fileName));
 }
 
 std::string ProfileString(const std::string& section, const std::string& key,

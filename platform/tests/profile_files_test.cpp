@@ -111,6 +111,8 @@ TEST(ProfileWriteTest, KeepsEveryByteOutsideTheChangedLine) {
       // Lines before the first header form the section without a name.
       {"top=1\n\n[A]\n", "", "k", "v", "top=1\nk=v\n\n[A]\n"},
       {"[A]\n", "", "k", "v", "k=v\n[A]\n"},
+      // A byte-order mark before the first header stays and hides nothing.
+      {"\xEF\xBB\xBF[A]\r\na=1\r\n", "A", "a", "2", "\xEF\xBB\xBF[A]\r\na=2\r\n"},
   };
   for (const Case& c : cases) {
     ScopedWorkspace workspace;
@@ -226,6 +228,17 @@ TEST(ProfileCacheTest, SeesOutsideChangesWithinTheSameSecond) {
 
   ASSERT_EQ(::unlink(file.c_str()), 0);
   EXPECT_EQ(lookup("S", "k", file), "<default>");
+}
+
+TEST(ProfileCacheTest, ManyFilesInTurnAllReadRight) {
+  ScopedWorkspace workspace;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 80; ++i) {
+      const std::string file = fileIn(workspace, ("f" + std::to_string(i) + ".ini").c_str());
+      if (round == 0) writeFile(file, "[S]\nk=" + std::to_string(i) + "\n");
+      EXPECT_EQ(lookup("S", "k", file), std::to_string(i));
+    }
+  }
 }
 
 TEST(ProfileCacheTest, GivesTheSameAnswersWhenSwitchedOff) {
@@ -379,9 +392,14 @@ TEST(ProfileFileTest, UnreadableFileIsNotOverwritten) {
   ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
   EXPECT_EQ(readFile(file), "[A]\nk=1\n");
 
-  // Nor is a folder where the file should be.
+  // Nor is a folder or a named pipe where the file should be (and the pipe does not block).
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", workspace.windir().c_str()));
   EXPECT_TRUE(fs::is_directory(workspace.windir()));
+  const std::string pipe = fileIn(workspace, "pipe.ini");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(lookup("A", "k", pipe), "<default>");
+  EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", pipe.c_str()));
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST(RewriteFileLockedTest, EditsBytesAndInvalidatesTheCache) {
