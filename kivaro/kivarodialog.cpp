@@ -1,0 +1,238 @@
+#include "kivarodialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "ownerfile.h"
+#include "profile.h"
+#include "tasks.h"
+#include "texts.h"
+#include "winhelp.h"
+
+namespace kivaro {
+
+namespace {
+
+using platform::ControlKind;
+using platform::CtlStyle;
+
+constexpr platform::ControlTemplate kDlgKivaroControls[] = {
+    {id::kSerialGroup, ControlKind::GroupBox, text::kSerialGroup, 6, 4, 268, 108, 0},
+    {id::kPortLabel, ControlKind::StaticText, text::kPortLabel, 14, 18, 42, 8, 0},
+    {201, ControlKind::RadioButton, text::kPorts[0].label, 58, 17, 36, 10, CtlStyle::GroupStart},
+    {202, ControlKind::RadioButton, text::kPorts[1].label, 96, 17, 36, 10, 0},
+    {203, ControlKind::RadioButton, text::kPorts[2].label, 134, 17, 36, 10, 0},
+    {204, ControlKind::RadioButton, text::kPorts[3].label, 172, 17, 36, 10, 0},
+    {id::kTest, ControlKind::PushButton, text::kTestButton, 224, 14, 42, 14, 0},
+    {id::kSpeedLabel, ControlKind::StaticText, text::kSpeedLabel, 14, 36, 42, 8, 0},
+    {id::kSpeedList, ControlKind::ComboBox, "", 58, 34, 64, 90, CtlStyle::DropDownList},
+    {id::kHandshakeLabel, ControlKind::StaticText, text::kHandshakeLabel, 134, 36, 50, 8, 0},
+    {id::kHandshakeList, ControlKind::ComboBox, "", 186, 34, 80, 60, CtlStyle::DropDownList},
+    {id::kNumberLabel, ControlKind::StaticText, text::kNumberLabel, 14, 56, 60, 8, 0},
+    {id::kNumberEdit, ControlKind::Edit, "", 76, 54, 110, 12, 0},
+    {id::kToneButton, ControlKind::RadioButton, text::kToneButton, 76, 72, 64, 10, CtlStyle::GroupStart},
+    {id::kPulseButton, ControlKind::RadioButton, text::kPulseButton, 144, 72, 50, 10, 0},
+    {id::kInitLabel, ControlKind::StaticText, text::kInitLabel, 14, 92, 60, 8, 0},
+    {id::kInitPrefix, ControlKind::StaticText, text::kInitPrefix, 76, 92, 12, 8, CtlStyle::NoPrefix},
+    {id::kInitEdit, ControlKind::Edit, "", 90, 90, 96, 12, 0},
+    {id::kUserGroup, ControlKind::GroupBox, text::kUserGroup, 6, 116, 268, 62, 0},
+    {id::kInformationServiceUser, ControlKind::RadioButton, text::kInformationServiceUser, 14, 130,
+     96, 10, CtlStyle::GroupStart},
+    {id::kContractCustomer, ControlKind::RadioButton, text::kContractCustomer, 14, 148, 96, 10, 0},
+    {id::kUserIdLabel, ControlKind::StaticText, text::kUserIdLabel, 120, 131, 42, 8, 0},
+    {id::kUserIdEdit, ControlKind::Edit, "", 164, 129, 102, 12, 0},
+    {id::kPasswordLabel, ControlKind::StaticText, text::kPasswordLabel, 120, 149, 42, 8, 0},
+    {id::kPasswordEdit, ControlKind::Edit, "", 164, 147, 102, 12, CtlStyle::Password},
+    {id::kOk, ControlKind::PushButton, text::kOkButton, 80, 184, 50, 14, CtlStyle::DefaultButton},
+    {id::kHelp, ControlKind::PushButton, text::kHelpButton, 150, 184, 50, 14, 0},
+};
+
+// No system menu and no Cancel: OK is the only way out.
+constexpr platform::DialogTemplate kDlgKivaro{
+    text::kCaption, 30, 30, 280, 204,
+    platform::DlgStyle::Popup | platform::DlgStyle::Caption | platform::DlgStyle::ModalFrame,
+    kDlgKivaroControls,
+};
+
+// Every text value is read as the Windows program read it, into 250 characters.
+constexpr DWORD kReadBufferSize = 250;
+constexpr int kMaxWrittenLength = kReadBufferSize - 1;
+
+std::string profileText(const char* file, const char* section, const char* key,
+                        const char* defaultValue) {
+  char buffer[kReadBufferSize] = {};
+  GetPrivateProfileString(section, key, defaultValue, buffer, sizeof buffer, file);
+  return buffer;
+}
+
+int profileInt(const char* section, const char* key, int defaultValue) {
+  return static_cast<int>(GetPrivateProfileInt(section, key, defaultValue, text::kTelvariIni));
+}
+
+void writeTelvari(const char* section, const char* key, const std::string& value) {
+  WritePrivateProfileString(section, key, value.c_str(), text::kTelvariIni);
+}
+
+// A single-line edit can still receive a pasted line break, which no profile value can hold;
+// as in a Windows edit field, only the first line counts.
+std::string firstLine(std::string text) {
+  const std::size_t lineBreak = text.find_first_of("\r\n");
+  if (lineBreak != std::string::npos) text.erase(lineBreak);
+  return text;
+}
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+  const std::string other(b);
+  return std::equal(a.begin(), a.end(), other.begin(), other.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The position whose four flags all equal those in TELVARI.INI; the last match wins and no
+// match gives the first position.
+int handshakePositionInProfile() {
+  const text::Handshake inProfile{"",
+                                  profileInt(text::kConfigSection, text::kOutxCtsFlowKey, 1),
+                                  profileInt(text::kConfigSection, text::kRtsFlowKey, 1),
+                                  profileInt(text::kConfigSection, text::kOutXKey, 0),
+                                  profileInt(text::kConfigSection, text::kInXKey, 0)};
+  int found = 0;
+  for (int position = 0; position < static_cast<int>(text::kHandshakes.size()); ++position) {
+    const text::Handshake& h = text::kHandshakes[position];
+    if (h.outxCtsFlow == inProfile.outxCtsFlow && h.rtsFlow == inProfile.rtsFlow &&
+        h.outX == inProfile.outX && h.inX == inProfile.inX)
+      found = position;
+  }
+  return found;
+}
+
+}  // namespace
+
+KivaroDialog::KivaroDialog() : TemplateDialog(nullptr, kDlgKivaro) {
+  setObjectName("ZEFKIVARO");
+  for (int edit : {id::kNumberEdit, id::kInitEdit, id::kUserIdEdit, id::kPasswordEdit})
+    LimitDlgItemText(edit, kMaxWrittenLength);
+}
+
+void KivaroDialog::setupWindow() {
+  readSerialSettings();
+  readAccount();
+  enableAccountFields();
+}
+
+void KivaroDialog::command(int id, int) {
+  switch (id) {
+    case id::kInformationServiceUser:
+    case id::kContractCustomer: enableAccountFields(); break;
+    case id::kOk:
+      save();
+      endDialog(id::kOk);
+      break;
+    case id::kTest:
+      // The test macro reads what is on the screen, so it is saved first.
+      save();
+      StartProgram(text::kTestCommand, SW_SHOWMINIMIZED);
+      break;
+    case id::kHelp: WinHelp(this, text::kHelpFile, HELP_CONTEXT, text::kHelpContext); break;
+    default: break;  // Escape and the window frame: there is no Cancel
+  }
+}
+
+void KivaroDialog::readSerialSettings() {
+  const std::string port = profileText(text::kTelvariIni, text::kConfigSection, text::kPortKey, "");
+  if (port.empty()) {
+    disableSerialPart();
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(text::kPorts.size()); ++i)
+    CheckDlgButton(id::kCom1 + i, equalsIgnoringCase(port, text::kPorts[i].port) ? 1 : 0);
+
+  for (const char* speed : text::kSpeeds) ComboAddString(id::kSpeedList, speed);
+  ComboSetCurSel(id::kSpeedList, profileInt(text::kConfigSection, text::kSpeedKey,
+                                            text::kDefaultSpeedIndex) -
+                                     text::kFirstSpeedIndex);
+  for (const text::Handshake& handshake : text::kHandshakes)
+    ComboAddString(id::kHandshakeList, handshake.label);
+  ComboSetCurSel(id::kHandshakeList, handshakePositionInProfile());
+
+  SetDlgItemText(id::kNumberEdit,
+                 profileText(text::kTelvariIni, text::kAutologinSection, text::kNumberKey, ""));
+  SetDlgItemText(id::kInitEdit, profileText(text::kTelvariIni, text::kAutologinSection,
+                                            text::kInitKey, text::kDefaultInit));
+  const std::string dialMethod =
+      profileText(text::kTelvariIni, text::kAutologinSection, text::kDialMethodKey, "");
+  CheckRadioButton(id::kToneButton, id::kPulseButton,
+                   equalsIgnoringCase(dialMethod, text::kPulseDialling) ? id::kPulseButton
+                                                                        : id::kToneButton);
+}
+
+// Without a Port the modem program has not been set up, and its part stays out of reach.
+void KivaroDialog::disableSerialPart() {
+  for (int control = id::kSerialGroup; control <= id::kInitPrefix; ++control)
+    EnableDlgItem(control, false);
+  EnableDlgItem(id::kTest, false);
+}
+
+void KivaroDialog::readAccount() {
+  const std::string user =
+      profileText(text::kOrvikoIni, text::kTransferSection, text::kUserKey, "");
+  SetDlgItemText(id::kUserIdEdit, user);
+  SetDlgItemText(id::kPasswordEdit,
+                 profileText(text::kOrvikoIni, text::kTransferSection, text::kPasswordKey, ""));
+  CheckRadioButton(id::kInformationServiceUser, id::kContractCustomer,
+                   user.empty() ? id::kInformationServiceUser : id::kContractCustomer);
+}
+
+void KivaroDialog::enableAccountFields() {
+  const bool contract = IsDlgButtonChecked(id::kContractCustomer) == platform::BST_CHECKED;
+  for (int control = id::kUserIdEdit; control <= id::kPasswordLabel; ++control)
+    EnableDlgItem(control, contract);
+}
+
+void KivaroDialog::save() {
+  if (IsDlgItemEnabled(id::kSerialGroup)) saveSerialSettings();
+  saveAccount();
+}
+
+void KivaroDialog::saveSerialSettings() {
+  for (int i = 0; i < static_cast<int>(text::kPorts.size()); ++i)
+    if (IsDlgButtonChecked(id::kCom1 + i) == platform::BST_CHECKED)
+      writeTelvari(text::kConfigSection, text::kPortKey, text::kPorts[i].port);
+
+  // A speed outside the list selects nothing; the modem program then keeps its own.
+  const int speed = ComboGetCurSel(id::kSpeedList);
+  if (speed >= 0)
+    writeTelvari(text::kConfigSection, text::kSpeedKey,
+                 std::to_string(speed + text::kFirstSpeedIndex));
+
+  const int position = std::max(ComboGetCurSel(id::kHandshakeList), 0);
+  const text::Handshake& handshake = text::kHandshakes[position];
+  writeTelvari(text::kConfigSection, text::kOutxCtsFlowKey, std::to_string(handshake.outxCtsFlow));
+  writeTelvari(text::kConfigSection, text::kRtsFlowKey, std::to_string(handshake.rtsFlow));
+  writeTelvari(text::kConfigSection, text::kInXKey, std::to_string(handshake.inX));
+  writeTelvari(text::kConfigSection, text::kOutXKey, std::to_string(handshake.outX));
+
+  writeTelvari(text::kAutologinSection, text::kNumberKey, firstLine(GetDlgItemText(id::kNumberEdit)));
+  writeTelvari(text::kAutologinSection, text::kInitKey, firstLine(GetDlgItemText(id::kInitEdit)));
+  if (IsDlgButtonChecked(id::kToneButton) == platform::BST_CHECKED)
+    writeTelvari(text::kAutologinSection, text::kDialMethodKey, text::kToneDialling);
+  else if (IsDlgButtonChecked(id::kPulseButton) == platform::BST_CHECKED)
+    writeTelvari(text::kAutologinSection, text::kDialMethodKey, text::kPulseDialling);
+}
+
+void KivaroDialog::saveAccount() {
+  const auto enabledText = [this](int edit) {
+    return IsDlgItemEnabled(edit) ? firstLine(GetDlgItemText(edit)) : std::string();
+  };
+  const std::string user = enabledText(id::kUserIdEdit);
+  const std::string password = enabledText(id::kPasswordEdit);
+  if (!password.empty()) restrictToOwner(text::kOrvikoIni);
+  WritePrivateProfileString(text::kTransferSection, text::kUserKey, user.c_str(), text::kOrvikoIni);
+  WritePrivateProfileString(text::kTransferSection, text::kPasswordKey, password.c_str(),
+                            text::kOrvikoIni);
+  // Once more afterwards, in case another program's rewrite in between carried the old bits.
+  if (!password.empty()) restrictToOwner(text::kOrvikoIni);
+}
+
+}  // namespace kivaro

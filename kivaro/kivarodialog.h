@@ -1,0 +1,57 @@
+// The dialog "KZ - Tiedonsiirtoasetukset": serial port, modem and service account settings.
+#pragma once
+
+#include "dialogtemplate.h"
+
+namespace kivaro {
+
+// Control ids of DLG_KIVARO.
+namespace id {
+inline constexpr int kOk = 1;
+inline constexpr int kUserGroup = 106;
+inline constexpr int kSerialGroup = 200;
+inline constexpr int kCom1 = 201;
+inline constexpr int kCom4 = 204;
+inline constexpr int kSpeedList = 205;
+inline constexpr int kHandshakeList = 206;
+inline constexpr int kNumberEdit = 207;
+inline constexpr int kToneButton = 208;
+inline constexpr int kPulseButton = 209;
+inline constexpr int kInitEdit = 210;
+inline constexpr int kPortLabel = 211;
+inline constexpr int kSpeedLabel = 212;
+inline constexpr int kHandshakeLabel = 213;
+inline constexpr int kNumberLabel = 214;
+inline constexpr int kInitLabel = 215;
+inline constexpr int kInitPrefix = 216;
+inline constexpr int kInformationServiceUser = 221;
+inline constexpr int kContractCustomer = 222;
+inline constexpr int kUserIdEdit = 225;
+inline constexpr int kPasswordEdit = 226;
+inline constexpr int kUserIdLabel = 227;
+inline constexpr int kPasswordLabel = 228;
+inline constexpr int kTest = 500;
+inline constexpr int kHelp = 998;
+}  // namespace id
+
+class KivaroDialog final : public platform::TemplateDialog {
+  Q_OBJECT
+
+ public:
+  KivaroDialog();
+
+ protected:
+  void setupWindow() override;
+  void command(int id, int notify) override;
+
+ private:
+  void readSerialSettings();
+  void readAccount();
+  void enableAccountFields();
+  void disableSerialPart();
+  void save();
+  void saveSerialSettings();
+  void saveAccount();
+};
+
+}  // namespace kivaro

@@ -1,0 +1,256 @@
+#include "kivarodialog.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QtTest/QTest>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "profile.h"
+#include "qtapplication.h"
+#include "texts.h"
+#include "workspace.h"
+
+namespace kivaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+constexpr const char* kAbsent = "<absent>";
+
+class KivaroDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testsupport::GuiApplication(); }
+
+  void writeTelvariIni(const std::string& text) { writeFile(workspace_.windir() / "TELVARI.INI", text); }
+  void writeOrvikoIni(const std::string& text) { writeFile(workspace_.windir() / "ORVIKO.INI", text); }
+
+  static std::string telvari(const char* section, const char* key) {
+    return platform::ProfileString(section, key, kAbsent, "TELVARI.INI");
+  }
+  static std::string orviko(const char* key) {
+    return platform::ProfileString("Tietoliikenne", key, kAbsent, "ORVIKO.INI");
+  }
+
+  // Opens the dialog as the program does and lets the user work in it.
+  KivaroDialog& open() {
+    dialog_ = std::make_unique<KivaroDialog>();
+    dialog_->show();
+    return *dialog_;
+  }
+
+  void click(int id) { QTest::mouseClick(dialog_->button(id), Qt::LeftButton); }
+
+  void choose(int comboId, int position) {
+    QComboBox* combo = dialog_->comboBox(comboId);
+    combo->setCurrentIndex(position);
+    emit combo->activated(position);
+  }
+
+  mode_t orvikoIniMode() const {
+    struct stat info {};
+    EXPECT_EQ(stat((workspace_.windir() / "ORVIKO.INI").c_str(), &info), 0);
+    return info.st_mode & 0777;
+  }
+
+  testsupport::ScopedWorkspace workspace_;
+  std::unique_ptr<KivaroDialog> dialog_;
+};
+
+TEST_F(KivaroDialogTest, TheDialogHasItsCaptionAMaskedPasswordAndNoWayOutButOk) {
+  KivaroDialog& dialog = open();
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "KZ - Tiedonsiirtoasetukset");
+  EXPECT_EQ(dialog.lineEdit(id::kPasswordEdit)->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(dialog.control(2), nullptr);  // no Cancel button
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  dialog.close();
+  EXPECT_TRUE(dialog.isVisible());
+  click(id::kOk);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), id::kOk);
+}
+
+TEST_F(KivaroDialogTest, WithoutTelvariIniOnlyTheAccountIsWritten) {
+  KivaroDialog& dialog = open();
+  for (int control = 200; control <= 216; ++control) {
+    ASSERT_NE(dialog.control(control), nullptr) << control;
+    EXPECT_FALSE(dialog.IsDlgItemEnabled(control)) << control;
+  }
+  EXPECT_FALSE(dialog.IsDlgItemEnabled(id::kTest));
+  EXPECT_EQ(dialog.ComboGetCount(id::kSpeedList), 0);
+  click(id::kOk);
+  EXPECT_FALSE(fs::exists(workspace_.windir() / "TELVARI.INI"));
+  EXPECT_EQ(orviko("Käyttäjä"), "");
+  EXPECT_EQ(orviko("Salasana"), "");
+}
+
+TEST_F(KivaroDialogTest, TheHandshakeShownIsThePositionWhoseFourFlagsMatch) {
+  struct Case {
+    const char* flags;  // lines of [Config] besides Port
+    int shown;
+    const char* writtenByOk;  // OutxCtsFlow fRtsflow fOutX fInx
+  };
+  const Case cases[] = {
+      {"OutxCtsFlow=1\nfRtsFlow=1\nfOutX=0\nfInX=0\n", 2, "1100"},
+      {"", 2, "1100"},  // the defaults are the hardware handshake
+      {"OutxCtsFlow=0\nfRtsFlow=0\nfOutX=0\nfInX=0\n", 0, "0000"},
+      {"OutxCtsFlow=0\nfRtsflow=0\nfOutX=1\nfInx=1\n", 1, "0011"},
+      {"OutxCtsFlow=1\nfRtsFlow=0\nfOutX=1\nfInX=0\n", 0, "0000"},
+      {"OutxCtsFlow=1\nfRtsFlow=1\nfOutX=1\nfInX=1\n", 0, "0000"},
+  };
+  for (const Case& c : cases) {
+    writeTelvariIni(std::string("[Config]\nPort=COM1\n") + c.flags);
+    KivaroDialog& dialog = open();
+    EXPECT_EQ(dialog.ComboGetCurSel(id::kHandshakeList), c.shown) << c.flags;
+    click(id::kOk);
+    const std::string written = telvari("Config", "OutxCtsFlow") + telvari("Config", "fRtsFlow") +
+                                telvari("Config", "fOutX") + telvari("Config", "fInX");
+    EXPECT_EQ(written, c.writtenByOk) << c.flags;
+  }
+}
+
+TEST_F(KivaroDialogTest, SpeedListPositionsAreSpeedIndexesLessFour) {
+  writeTelvariIni("[Config]\nPort=COM1\nSpeed=8\n");
+  KivaroDialog& dialog = open();
+  EXPECT_EQ(dialog.ComboGetLBText(id::kSpeedList, dialog.ComboGetCurSel(id::kSpeedList)), "19200");
+  EXPECT_EQ(dialog.ComboGetCount(id::kSpeedList), 9);
+  choose(id::kSpeedList, 5);
+  EXPECT_EQ(dialog.ComboGetLBText(id::kSpeedList, 5), "38400");
+  click(id::kOk);
+  EXPECT_EQ(telvari("Config", "Speed"), "9");
+}
+
+TEST_F(KivaroDialogTest, ASpeedOutsideTheListSelectsNothingAndIsKept) {
+  struct Case {
+    const char* speedLine;
+    int shown;
+    const char* afterOk;
+  };
+  const Case cases[] = {{"", 2, "6"}, {"Speed=12\n", 8, "12"}, {"Speed=2\n", -1, "2"}, {"Speed=13\n", -1, "13"}};
+  for (const Case& c : cases) {
+    writeTelvariIni(std::string("[Config]\nPort=COM1\n") + c.speedLine);
+    KivaroDialog& dialog = open();
+    EXPECT_EQ(dialog.ComboGetCurSel(id::kSpeedList), c.shown) << c.speedLine;
+    click(id::kOk);
+    EXPECT_EQ(telvari("Config", "Speed"), c.afterOk) << c.speedLine;
+  }
+}
+
+TEST_F(KivaroDialogTest, PortDialMethodNumberAndInitGoBackAsShown) {
+  struct Case {
+    const char* ini;
+    int checkedPort;  // 0: none
+    bool pulse;
+    const char* init;
+  };
+  const Case cases[] = {
+      {"[Config]\nPort=com3\n[AutoLogin]\nDialMethod=dp\nNumber=0201234\nInit=&F\n", 3, true, "&F"},
+      {"[Config]\nPort=COM2\n", 2, false, "Z"},
+      {"[Config]\nPort=/dev/ttyUSB0\n[AutoLogin]\nDialMethod=DT\n", 0, false, "Z"},
+  };
+  for (const Case& c : cases) {
+    writeTelvariIni(c.ini);
+    KivaroDialog& dialog = open();
+    for (int port = 1; port <= 4; ++port)
+      EXPECT_EQ(dialog.IsDlgButtonChecked(200 + port), port == c.checkedPort ? 1 : 0) << c.ini;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(id::kPulseButton), c.pulse ? 1 : 0) << c.ini;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(id::kToneButton), c.pulse ? 0 : 1) << c.ini;
+    EXPECT_EQ(dialog.GetDlgItemText(id::kInitEdit), c.init) << c.ini;
+  }
+  // The last case: a device path stays as it is until a COM button is chosen.
+  EXPECT_EQ(dialog_->GetDlgItemText(id::kNumberEdit), "");
+  click(id::kOk);
+  EXPECT_EQ(telvari("Config", "Port"), "/dev/ttyUSB0");
+  EXPECT_EQ(telvari("AutoLogin", "DialMethod"), "DT");
+
+  open();
+  click(202);
+  click(id::kPulseButton);
+  dialog_->SetDlgItemText(id::kNumberEdit, "09 123 4567");
+  dialog_->SetDlgItemText(id::kInitEdit, "&FE0");
+  click(id::kOk);
+  EXPECT_EQ(telvari("Config", "Port"), "COM2");
+  EXPECT_EQ(telvari("AutoLogin", "DialMethod"), "DP");
+  EXPECT_EQ(telvari("AutoLogin", "Number"), "09 123 4567");
+  EXPECT_EQ(telvari("AutoLogin", "Init"), "&FE0");
+}
+
+TEST_F(KivaroDialogTest, TheUserCategoryDecidesTheAccountFields) {
+  writeOrvikoIni("[Tietoliikenne]\nKäyttäjä=ville\nSalasana=s3cret\n");
+  KivaroDialog& dialog = open();
+  EXPECT_EQ(dialog.IsDlgButtonChecked(id::kContractCustomer), 1);
+  EXPECT_EQ(dialog.GetDlgItemText(id::kUserIdEdit), "ville");
+  EXPECT_EQ(dialog.GetDlgItemText(id::kPasswordEdit), "s3cret");
+  for (int control = 225; control <= 228; ++control) EXPECT_TRUE(dialog.IsDlgItemEnabled(control));
+
+  click(id::kInformationServiceUser);
+  for (int control = 225; control <= 228; ++control) EXPECT_FALSE(dialog.IsDlgItemEnabled(control));
+  click(id::kOk);
+  EXPECT_EQ(orviko("Käyttäjä"), "");
+  EXPECT_EQ(orviko("Salasana"), "");
+
+  KivaroDialog& again = open();
+  EXPECT_EQ(again.IsDlgButtonChecked(id::kInformationServiceUser), 1);
+  EXPECT_FALSE(again.IsDlgItemEnabled(id::kUserIdEdit));
+  click(id::kContractCustomer);
+  EXPECT_TRUE(again.IsDlgItemEnabled(id::kPasswordEdit));
+  again.SetDlgItemText(id::kUserIdEdit, "liisa");
+  again.SetDlgItemText(id::kPasswordEdit, "pää=sy\r\npasted with the line after it");
+  click(id::kOk);
+  EXPECT_EQ(orviko("Käyttäjä"), "liisa");
+  EXPECT_EQ(orviko("Salasana"), "pää=sy");
+}
+
+TEST_F(KivaroDialogTest, OrvikoIniHoldingAPasswordIsReadableByItsOwnerOnly) {
+  writeOrvikoIni("[Asetukset]\nViesti=1\n[Tietoliikenne]\nKäyttäjä=\n");
+  fs::permissions(workspace_.windir() / "ORVIKO.INI", fs::perms(0644));
+  open();
+  click(id::kOk);  // no password: the file stays as the user had it
+  EXPECT_EQ(orvikoIniMode(), 0644u);
+
+  open();
+  click(id::kContractCustomer);
+  dialog_->SetDlgItemText(id::kUserIdEdit, "ville");
+  dialog_->SetDlgItemText(id::kPasswordEdit, "s3cret");
+  click(id::kOk);
+  EXPECT_EQ(orvikoIniMode(), 0600u);
+  EXPECT_EQ(platform::ProfileString("Asetukset", "Viesti", kAbsent, "ORVIKO.INI"), "1");
+
+  fs::remove(workspace_.windir() / "ORVIKO.INI");
+  open();
+  click(id::kContractCustomer);
+  dialog_->SetDlgItemText(id::kUserIdEdit, "ville");
+  dialog_->SetDlgItemText(id::kPasswordEdit, "s3cret");
+  click(id::kOk);
+  EXPECT_EQ(orvikoIniMode(), 0600u);
+  EXPECT_EQ(orviko("Salasana"), "s3cret");
+}
+
+TEST_F(KivaroDialogTest, ApuaOpensTheHelpOnItsTopic) {
+  open();
+  click(id::kHelp);
+  std::vector<std::string> shownTopics;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QTextBrowser* browser : window->findChildren<QTextBrowser*>())
+      shownTopics.push_back(browser->source().toString().toStdString());
+    if (window != dialog_.get()) window->close();
+  }
+  EXPECT_EQ(shownTopics, std::vector<std::string>{"topic:200"});
+  EXPECT_TRUE(dialog_->isVisible());
+}
+
+}  // namespace
+}  // namespace kivaro
