@@ -118,18 +118,18 @@ std::vector<std::vector<std::string>> readTable(const std::string& name) {
   return rows;
 }
 
-struct OracleCase {
+struct MeasuredCase {
   std::string id;
   std::vector<std::string> input;     // cases.tsv fields
   std::vector<std::string> expected;  // expected.tsv fields
 };
 
-void PrintTo(const OracleCase& c, std::ostream* out) { *out << c.id << " (" << c.input[1] << ")"; }
+void PrintTo(const MeasuredCase& c, std::ostream* out) { *out << c.id << " (" << c.input[1] << ")"; }
 
-std::vector<OracleCase> loadCases() {
+std::vector<MeasuredCase> loadCases() {
   std::map<std::string, std::vector<std::string>> expected;
   for (auto& row : readTable("expected.tsv")) expected[row[0]] = row;
-  std::vector<OracleCase> cases;
+  std::vector<MeasuredCase> cases;
   for (auto& row : readTable("cases.tsv")) cases.push_back({row[0], row, expected[row[0]]});
   return cases;
 }
@@ -178,10 +178,10 @@ std::string writtenBytes(const std::optional<std::string>& section,
 
 std::string firstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
-class ProfileOracleTest : public testing::TestWithParam<OracleCase> {};
+class ProfileMeasuredCaseTest : public testing::TestWithParam<MeasuredCase> {};
 
-TEST_P(ProfileOracleTest, MatchesTheMeasuredResult) {
-  const OracleCase& c = GetParam();
+TEST_P(ProfileMeasuredCaseTest, MatchesTheMeasuredResult) {
+  const MeasuredCase& c = GetParam();
   ASSERT_GE(c.expected.size(), 6u) << "no measured result for " << c.id;
   testsupport::ScopedWorkspace workspace;
   const std::string root = workspace.root().string();
@@ -247,8 +247,8 @@ TEST_P(ProfileOracleTest, MatchesTheMeasuredResult) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileOracleTest, testing::ValuesIn(loadCases()),
-                         [](const testing::TestParamInfo<OracleCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Measured, ProfileMeasuredCaseTest, testing::ValuesIn(loadCases()),
+                         [](const testing::TestParamInfo<MeasuredCase>& info) {
                            return info.param.id;
                          });
 
