@@ -54,7 +54,8 @@ std::string foldedName(std::string_view name) {
       folded[i] = static_cast<char>(byte + 0x20);
     } else if (byte == 0xC3 && i + 1 < folded.size()) {
       const auto next = static_cast<unsigned char>(folded[i + 1]);
-      if (next >= 0x80 && next <= 0x9E && next != 0x97) folded[i + 1] = static_cast<char>(next + 0x20);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97)
+        folded[i + 1] = static_cast<char>(next + 0x20);
       ++i;
     }
   }
@@ -342,7 +343,8 @@ bool setValue(const ParsedProfile& profile, const Section& section, const std::s
   }
   if (key->value == value) return false;
   const Line& line = profile.line(key->line);
-  replaceRange(text, line.begin, line.contentEnd, std::string(key->name) + "=" + std::string(value));
+  replaceRange(text, line.begin, line.contentEnd,
+               std::string(key->name) + "=" + std::string(value));
   return true;
 }
 
@@ -672,8 +674,9 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     std::string list;
     if (profile && section == nullptr) {
       list = profile->sectionList();
-    } else if (const Section* found = profile ? profile->findSection(callerName(section)) : nullptr) {
-      list = ParsedProfile::keyList(*found);
+    } else if (profile) {
+      if (const Section* found = profile->findSection(callerName(section)))
+        list = ParsedProfile::keyList(*found);
     }
     // A buffer of two bytes has no room for a name and both NULs: the default comes back.
     if (!list.empty() && size > 2) return copyListToBuffer(list, buffer, size);

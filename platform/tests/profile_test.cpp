@@ -39,7 +39,8 @@ constexpr Override kOverrides[] = {
     // A write keeps every byte outside the changed line (blank lines, spacing) ...
     {"W01", nullptr, nullptr, "[A]\\r\\nx=1\\r\\n\\r\\n[S]\\r\\nk=new\\r\\ny=2\\r\\n"},
     {"W04", nullptr, nullptr,
-     "; top\\r\\n\\r\\n\\r\\n[ A ]\\r\\n  a = 1 \\r\\n;c\\r\\nnoeq\\r\\n\\r\\n[S]\\r\\nk=new\\r\\n"},
+     "; top\\r\\n\\r\\n\\r\\n[ A ]\\r\\n  a = 1 \\r\\n;c\\r\\nnoeq\\r\\n\\r\\n"
+     "[S]\\r\\nk=new\\r\\n"},
     {"W09", nullptr, nullptr, "[A]\\r\\na=1\\r\\nn=v\\r\\n\\r\\n[B]\\r\\nb=1\\r\\n"},
     {"W10", nullptr, nullptr, "[A]\\r\\na=1\\r\\nn=v\\r\\n\\r\\n\\r\\n"},
     {"W18", nullptr, nullptr, "[A]\\r\\na=1\\r\\n\\r\\n[C]\\r\\nc=3\\r\\n"},
@@ -124,7 +125,9 @@ struct MeasuredCase {
   std::vector<std::string> expected;  // expected.tsv fields
 };
 
-void PrintTo(const MeasuredCase& c, std::ostream* out) { *out << c.id << " (" << c.input[1] << ")"; }
+void PrintTo(const MeasuredCase& c, std::ostream* out) {
+  *out << c.id << " (" << c.input[1] << ")";
+}
 
 std::vector<MeasuredCase> loadCases() {
   std::map<std::string, std::vector<std::string>> expected;
