@@ -1,0 +1,129 @@
+#include "display/framebitmap.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/report.h"
+#include "core/resstring.h"
+#include "core/zefapp.h"
+#include "display/layermerge.h"
+#include "display/messagesallowed.h"
+#include "display/readerplugincache.h"
+#include "globalmem.h"
+#include "modules.h"
+
+namespace {
+
+constexpr const char* kModule = "BITMAP";
+constexpr int kPluginNameFormat = 10101;  // "%sPIX.DLL"
+constexpr int kReadEntryName = 10151;     // "READIMAGEFILE"
+constexpr int kNoImage = 10501;
+constexpr int kNoReadEntry = 10502;
+constexpr int kNoPlugin = 10503;  // extension, load error
+
+constexpr RGBQUAD kWhite{255, 255, 255, 0};
+constexpr RGBQUAD kBlack{0, 0, 0, 0};
+
+QRgb ToQRgb(const RGBQUAD& c) { return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue); }
+
+}  // namespace
+
+FrameBitmap::FrameBitmap(const char* path, const char* extension, const FrameBitmap* overlay,
+                         const FrameBitmap* background, bool whiteKey)
+    : keyColour_(whiteKey ? kWhite : kBlack) {
+  Read(path, extension);
+  if (!IsValid()) return;
+  AddStandardColours(view_);
+  if (background && background->IsValid()) MergeBackground(view_, background->View(), keyColour_);
+  if (overlay && overlay->IsValid()) MergeOverlay(view_, overlay->View(), keyColour_);
+}
+
+FrameBitmap::~FrameBitmap() {
+  if (!image_) return;
+  GlobalUnlock(image_);
+  GlobalFree(image_);
+}
+
+void FrameBitmap::Read(const char* path, const char* extension) {
+  const ResString pluginName = FormatText(ResString(kPluginNameFormat).Text(), {extension});
+  const HINSTANCE module = ReaderPluginCache::Process().Load(pluginName.Text());
+  if (module <= HANDLE_ERROR_LIMIT) {
+    const ResString message =
+        FormatText(ResString(kNoPlugin).Text(), {extension, static_cast<long long>(module)});
+    ReportText(MessagesAllowed(), message.Text(), kModule, 360, kNoPlugin);
+    return;
+  }
+  const auto readImageFile = reinterpret_cast<ReadImageFileProc>(
+      GetProcAddress(module, ResString(kReadEntryName).Text()));
+  if (!readImageFile) {
+    ReportFailure(MessagesAllowed(), kNoReadEntry, kModule, 313);
+    return;
+  }
+  HGLOBAL block = readImageFile(path);
+  // A block that does not hold what the contract promises is no image either: drawing it
+  // would read past its end.
+  DibView view = DibView::Of(GlobalLock(block), GlobalSize(block));
+  if (block && !view) {
+    GlobalUnlock(block);
+    block = GlobalFree(block);
+  }
+  if (!block) {
+    ReportFailure(DebugFlag(), kNoImage, kModule, 308);
+    return;
+  }
+  image_ = block;
+  view_ = view;
+}
+
+QImage FrameBitmap::Part(const PixelRect& source) const {
+  if (!IsValid()) return {};
+  const PixelRect clipped{std::max(source.left, 0), std::max(source.top, 0),
+                          std::min(source.right, view_.width - 1),
+                          std::min(source.bottom, view_.height - 1)};
+  if (clipped.IsEmpty()) return {};
+  QRgb colours[packed_dib::kColourEntries];
+  for (DWORD k = 0; k < packed_dib::kColourEntries; ++k) colours[k] = ToQRgb(view_.colours[k]);
+  QImage part(clipped.Width(), clipped.Height(), QImage::Format_RGB32);
+  if (part.isNull()) return {};
+  for (int y = 0; y < part.height(); ++y) {
+    const BYTE* pixel = view_.Row(clipped.top + y) + clipped.left;
+    auto* target = reinterpret_cast<QRgb*>(part.scanLine(y));
+    for (int x = 0; x < part.width(); ++x) target[x] = colours[pixel[x]];
+  }
+  return part;
+}
+
+bool FrameBitmap::Draw(QPainter& painter, const PixelRect& destination,
+                       const PixelRect& source) const {
+  if (!IsValid()) return false;
+  const QImage part = Part(source);
+  if (part.isNull()) return true;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(ToQRect(destination), part);
+  painter.restore();
+  return true;
+}
+
+void FrameBitmap::FillPalette(LogPalette& palette) const {
+  palette.version = 0x300;
+  palette.count = IsValid() ? static_cast<WORD>(view_.ColourCount()) : 0;
+  for (int k = 0; k < palette.count; ++k) {
+    const RGBQUAD& c = view_.colours[k];
+    palette.entries[k] = {c.rgbRed, c.rgbGreen, c.rgbBlue, PC_RESERVED};
+  }
+}
+
+HGLOBAL FrameBitmap::CopyForClipboard() const {
+  if (!IsValid()) return nullptr;
+  const DWORD size = GlobalSize(image_);
+  HGLOBAL copy = GlobalAlloc(GHND, size);
+  void* bytes = GlobalLock(copy);
+  if (!bytes) return GlobalFree(copy);
+  std::memcpy(bytes, view_.header, size);
+  static_cast<BITMAPINFOHEADER*>(bytes)->biClrUsed = packed_dib::kColourEntries;
+  GlobalUnlock(copy);
+  return copy;
+}

@@ -1,0 +1,52 @@
+// One decoded image: the PackedDib a reader plug-in returned for a file, with the standard
+// colours added and the series' background and overlay layers merged in. Frames of a series
+// and the series' two layers are all FrameBitmaps.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "display/colourtable.h"
+#include "display/dibview.h"
+#include "display/pixelrect.h"
+#include "wintypes.h"
+
+class QPainter;
+
+class FrameBitmap {
+ public:
+  // Reads `path` through the reader plug-in for `extension` and prepares it. Pixels of the key
+  // colour (white with `whiteKey`, else black) are transparent to the layers: the background
+  // shows through them, and the overlay's own key-coloured pixels are not laid over. Failures
+  // leave the bitmap invalid and are reported as far as messages are allowed.
+  FrameBitmap(const char* path, const char* extension, const FrameBitmap* overlay,
+              const FrameBitmap* background, bool whiteKey);
+  ~FrameBitmap();
+  FrameBitmap(const FrameBitmap&) = delete;
+  FrameBitmap& operator=(const FrameBitmap&) = delete;
+
+  bool IsValid() const { return image_ != nullptr && view_; }
+  QSize Size() const { return {view_.width, view_.height}; }
+  // The locked PackedDib; null when invalid.
+  const BITMAPINFOHEADER* Bits() const { return view_.header; }
+  const DibView& View() const { return view_; }
+  RGBQUAD KeyColour() const { return keyColour_; }
+
+  // Stretches the source part of the picture onto the destination, pixel by pixel (nearest
+  // neighbour). False, with nothing drawn, when invalid.
+  bool Draw(QPainter& painter, const PixelRect& destination, const PixelRect& source) const;
+  // The source part at its own size, top row first, each pixel in its colour.
+  QImage Part(const PixelRect& source) const;
+  // The colour table as palette entries flagged PC_RESERVED; none when invalid.
+  void FillPalette(LogPalette& palette) const;
+  // A fresh copy of the whole PackedDib with its colour count set to 256, unlocked, owned by
+  // the caller; 0 when invalid or out of memory.
+  HGLOBAL CopyForClipboard() const;
+
+ private:
+  void Read(const char* path, const char* extension);
+
+  HGLOBAL image_{nullptr};
+  DibView view_;
+  RGBQUAD keyColour_{};
+};

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "display/colourtable.h"
+#include "display/layermerge.h"
+#include "dibfixture.h"
+
+namespace {
+
+using displaytest::Colour;
+using displaytest::DistinctColours;
+using displaytest::TestDib;
+
+const RGBQUAD kWhite = Colour(255, 255, 255);
+const RGBQUAD kBlack = Colour(0, 0, 0);
+
+TEST(AddStandardColours, FillsUpTo255ButLeavesFullerTablesAlone) {
+  struct Case {
+    int colours;
+    DWORD expectedUsed;
+  } cases[] = {{2, 18}, {128, 144}, {239, 255}, {240, 240}, {256, 256}};
+  for (const Case& c : cases) {
+    TestDib dib(4, 4, DistinctColours(c.colours), [](int, int) { return BYTE{0}; });
+    dib.View().header->biClrImportant = 7;
+    AddStandardColours(dib.View());
+    const BITMAPINFOHEADER& header = *dib.View().header;
+    EXPECT_EQ(header.biClrUsed, c.expectedUsed) << c.colours;
+    EXPECT_EQ(header.biClrImportant, c.colours <= 239 ? c.expectedUsed : 7u) << c.colours;
+    if (c.colours <= 239) {
+      const RGBQUAD& grey = dib.View().colours[c.colours + 1];
+      EXPECT_EQ(grey.rgbRed, 192);
+      EXPECT_EQ(grey.rgbBlue, 192);
+      EXPECT_EQ(dib.View().colours[c.colours + 15].rgbRed, 128);
+    }
+  }
+}
+
+// A frame whose left half is the key colour (index 0) and right half a colour of its own
+// (index 1), under a map in three colours of which only red is also in the frame.
+TEST(LayerMerge, BackgroundShowsThroughTheKeyColourInTheFramesNearestColours) {
+  for (RGBQUAD key : {kWhite, kBlack}) {
+    TestDib frame(4, 2, {key, Colour(0, 0, 200), Colour(250, 0, 0), Colour(0, 100, 0)},
+                  [](int x, int) { return BYTE(x < 2 ? 0 : 1); });
+    // Layer colours: red (in the frame), dark green (nearest the frame's green 0,100,0),
+    // and the key colour (which maps to the frame's key entry).
+    TestDib background(4, 2, {Colour(250, 0, 0), Colour(0, 90, 0), key},
+                       [](int x, int y) { return BYTE((x + y) % 3); });
+    MergeBackground(frame.View(), background.View(), key);
+    const BYTE expected[2][4] = {{2, 3, 1, 1}, {3, 0, 1, 1}};
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(frame.At(x, y), expected[y][x]) << x << "," << y << " key " << int(key.rgbRed);
+  }
+}
+
+TEST(LayerMerge, OverlayCoversEverythingButItsOwnKeyPixels) {
+  for (RGBQUAD key : {kWhite, kBlack}) {
+    TestDib frame(3, 1, {Colour(1, 2, 3), Colour(250, 250, 0), key},
+                  [](int x, int) { return BYTE(x == 0 ? 0 : 2); });
+    TestDib overlay(3, 1, {key, Colour(255, 255, 0)}, [](int x, int) { return BYTE(x == 1 ? 1 : 0); });
+    MergeOverlay(frame.View(), overlay.View(), key);
+    EXPECT_EQ(frame.At(0, 0), 0);  // under the overlay's key colour: kept
+    EXPECT_EQ(frame.At(1, 0), 1);  // yellow laid over, as the frame's nearest yellow
+    EXPECT_EQ(frame.At(2, 0), 2);  // the frame's own key pixel stays under a key pixel
+  }
+}
+
+TEST(LayerMerge, NearestColourTiesGoToTheLowerFrameIndex) {
+  // (5, 0, 0) is 25 away from both (0, 0, 0) at index 1 and (10, 0, 0) at index 2.
+  TestDib frame(1, 1, {kWhite, Colour(0, 0, 0), Colour(10, 0, 0)}, [](int, int) { return BYTE{0}; });
+  TestDib background(1, 1, {Colour(5, 0, 0)}, [](int, int) { return BYTE{0}; });
+  MergeBackground(frame.View(), background.View(), kWhite);
+  EXPECT_EQ(frame.At(0, 0), 1);
+}
+
+TEST(LayerMerge, ALayerOfAnotherSizeIsMergedWhereBothPicturesAreTopLeftAligned) {
+  const auto frameColours = std::vector<RGBQUAD>{kWhite, Colour(9, 9, 9), Colour(200, 0, 0)};
+  TestDib frame(5, 3, frameColours, [](int, int) { return BYTE{0}; });
+  TestDib smallMap(2, 2, {Colour(200, 0, 0)}, [](int, int) { return BYTE{0}; });
+  MergeBackground(frame.View(), smallMap.View(), kWhite);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(frame.At(x, y), (x < 2 && y < 2) ? 2 : 0) << x << "," << y;
+
+  TestDib small(2, 2, frameColours, [](int, int) { return BYTE{0}; });
+  TestDib bigOverlay(7, 9, {Colour(9, 9, 9)}, [](int, int) { return BYTE{0}; });
+  MergeOverlay(small.View(), bigOverlay.View(), kWhite);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(small.At(x, y), 1);
+}
+
+}  // namespace
