@@ -1,6 +1,8 @@
 #include "extractor.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +37,8 @@ bool isSameFile(const std::string& path, const FileIdentity& identity) {
          info.st_ino == identity.inode;
 }
 
-// The file being written for one entry. A write that fails leaves no partial file behind.
+// The file being written for one entry. Only a regular file is written: a device or a named
+// pipe that happens to carry an entry's name is neither overwritten nor waited for.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -44,15 +47,21 @@ class OutputFile {
   ~OutputFile() { close(); }
 
   bool create(const std::string& path) {
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    return file_ != nullptr;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !(file_ = fdopen(fd, "wb"))) {
+      ::close(fd);
+      return false;
+    }
+    return true;
   }
   bool isOpen() const { return file_ != nullptr; }
 
+  // A failed write closes the file: what was written stays, nothing more is added.
   bool write(const char* bytes, std::size_t count) {
     if (std::fwrite(bytes, 1, count, file_) == count) return true;
-    discard();
+    close();
     return false;
   }
 
@@ -71,18 +80,10 @@ class OutputFile {
     if (!file_) return true;
     const bool flushed = std::fclose(file_) == 0;
     file_ = nullptr;
-    if (!flushed) std::remove(path_.c_str());
     return flushed;
   }
 
  private:
-  void discard() {
-    std::fclose(file_);
-    file_ = nullptr;
-    std::remove(path_.c_str());
-  }
-
-  std::string path_;
   std::FILE* file_{nullptr};
 };
 
@@ -115,16 +116,19 @@ class Extraction {
     if (!copyData(output, header.size)) {
       reportProblem(text::kCorruptedFile);
       if (output.isOpen() && !(output.fillWithSpaces(remainingBytes_) && output.close()))
-        addLine_(text::kCannotWriteFile);
+        reportProblem(text::kCannotWriteFile);
       return false;
     }
-    if (!output.isOpen()) return true;
+    if (output.isOpen()) finishOutput(output, path, header.time);
+    return true;
+  }
+
+  void finishOutput(OutputFile& output, const std::string& path, const ArchiveTime& time) {
     if (!output.close()) {
       reportProblem(text::kCannotWriteFile);
-      return true;
+      return;
     }
-    if (header.time.valid) platform::SetFileModificationTime(path, ToTimeValue(header.time));
-    return true;
+    if (time.valid) platform::SetFileModificationTime(path, ToTimeValue(time));
   }
 
   void openOutput(OutputFile& output, const std::string& name, const std::string& path) {

@@ -3,6 +3,7 @@
 // With a display the run shows the "Paksari" window. Without one (no DISPLAY, WAYLAND_DISPLAY
 // or QT_QPA_PLATFORM) it runs for scripts: the same list lines on standard output, messages on
 // standard error, the same exit statuses.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,6 +44,8 @@ void endWhenTheWindowSystemFails(QtMsgType type, const QMessageLogContext&, cons
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
+  // A reader of the list that goes away (paksari ... | head) must not end the extraction.
+  signal(SIGPIPE, SIG_IGN);
   if (!displayConfigured()) {
     paksari::ConsoleSurface console;
     return paksari::RunPaksari(words, console);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -171,6 +173,33 @@ TEST_F(ExtractorTest, AFileThatCannotBeCreatedIsSkippedAndTheRunGoesOn) {
                                                  text::kCannotCreateFile,
                                                  "NEXT.GIF     -- 4 - 95.12.03 12:00"}));
   EXPECT_EQ(readFile("NEXT.GIF"), "next");
+}
+
+TEST_F(ExtractorTest, OnlyRegularFilesAreWrittenNeverANamedPipe) {
+  ASSERT_EQ(mkfifo("PIPE.TXT", 0644), 0);
+  const ExtractionRun run = extract(ArchiveBytes({{"PIPE.TXT", "x"}, {"NEXT.TXT", "next"}}));
+  EXPECT_EQ(run.lines[1], text::kCannotCreateFile);
+  EXPECT_EQ(readFile("NEXT.TXT"), "next");
+}
+
+TEST_F(ExtractorTest, AFailedWriteIsReportedAndTheRunGoesOn) {
+  // A file size limit makes writes past 1000 bytes fail as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  writeFile(archivePath_, ArchiveBytes({{"BIG.BMP", std::string(3 * kDataBlockSize, 'b')},
+                                        {"SMALL.TXT", "small"}}));
+  rlimit limited = saved;
+  limited.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const ExtractionRun run = extractFile(".");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(run.outcome.complete);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"BIG.BMP     -- 12288 - 95.12.03 12:00",
+                                                 text::kCannotWriteFile,
+                                                 "SMALL.TXT     -- 5 - 95.12.03 12:00"}));
+  EXPECT_EQ(readFile("SMALL.TXT"), "small");
 }
 
 TEST_F(ExtractorTest, AnEntryNamedLikeTheArchiveDoesNotOverwriteIt) {

@@ -85,6 +85,21 @@ TEST_F(PaksariProgramTest, AListingWithoutADisplayEndsByItself) {
   EXPECT_FALSE(fs::exists("X.TXT"));
 }
 
+TEST_F(PaksariProgramTest, AReaderThatStopsReadingDoesNotStopTheExtraction) {
+  std::vector<fixtures::TestEntry> entries;
+  for (int i = 0; i < 2000; ++i) entries.push_back({"F" + std::to_string(i) + ".TXT", "data"});
+  writeFile("MANY.ARC", ArchiveBytes(entries));
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                              std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) +
+                              "/paksari MANY.ARC out | head -c 1 > /dev/null; echo ${PIPESTATUS[0]}";
+  QProcess shell;
+  shell.setWorkingDirectory(QString::fromStdString(workspace_.cwd().string()));
+  shell.start("bash", {"-c", QString::fromStdString(command)});
+  ASSERT_TRUE(shell.waitForFinished(20000));
+  EXPECT_EQ(shell.readAllStandardOutput().toStdString(), "4\n");
+  EXPECT_EQ(readFile("out/F1999.TXT"), "data");
+}
+
 TEST_F(PaksariProgramTest, AWindowRunEndsWithFourAndEchoesItsListIntoAPipe) {
   writeFile("A.ARC", ArchiveBytes({{"X.TXT", "x"}, {"Y.TXT", "y"}}));
   const ProgramRun result = run({"A.ARC"}, Display::Offscreen);
