@@ -1,0 +1,141 @@
+#include "winhelp.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include "helpdocument.h"
+#include "modaldriver.h"
+#include "qtapplication.h"
+#include "taskwindows.h"
+#include "workspace.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kHelpText =
+    "# comment\n"
+    "= 100 Sisällys\n"
+    "Aiheet:\n"
+    "- [[110]]\n"
+    "- [[999]]\n"
+    "\n"
+    "= 110 Pääikkuna\n"
+    "Ensimmäinen rivi\n"
+    "jatkuu <tässä>.\n"
+    "\n"
+    "Toinen kappale.\n"
+    "= 10222 Vain osa kuvista\n"
+    "Sarjassa on vähemmän kuvia.\n";
+
+TEST(HelpDocumentTest, ParsesTopicsAndRendersParagraphsListsAndLinks) {
+  const auto document = HelpDocument::Parse(QString::fromUtf8(kHelpText));
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->topics().size(), 3u);
+  EXPECT_EQ(document->contents().context, 100);
+  EXPECT_EQ(document->topic(10222)->title, QString::fromUtf8("Vain osa kuvista"));
+  EXPECT_EQ(document->topic(5), nullptr);
+  EXPECT_EQ(document->html(*document->topic(110)),
+            QString::fromUtf8("<h3>Pääikkuna</h3><p>Ensimmäinen rivi jatkuu &lt;tässä&gt;.</p>"
+                              "<p>Toinen kappale.</p>"));
+  EXPECT_EQ(document->html(document->contents()),
+            QString::fromUtf8("<h3>Sisällys</h3><p>Aiheet:</p><ul>"
+                              "<li><a href=\"topic:110\">Pääikkuna</a></li>"
+                              "<li><a href=\"topic:999\">999</a></li></ul>"));
+  EXPECT_FALSE(HelpDocument::Parse("no topics here\n"));
+}
+
+class WinHelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::GuiApplication();
+    testsupport::writeFile(workspace.cwd() / "Ohje.hlp", kHelpText);
+    helpFile = (workspace.cwd() / "OHJE.HLP").string();  // found without regard to case
+  }
+  void TearDown() override {
+    WinHelp(nullptr, helpFile.c_str(), HELP_QUIT, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  static QWidget* viewer() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == "HelpViewer" && widget->isVisible()) return widget;
+    return nullptr;
+  }
+  static QString shownText() { return viewer()->findChild<QTextBrowser*>()->toPlainText(); }
+
+  testsupport::ScopedWorkspace workspace;
+  std::string helpFile;
+};
+
+TEST_F(WinHelpTest, ContextOpensTheViewerOnThatTopic) {
+  EXPECT_TRUE(WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 110));
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_TRUE(shownText().startsWith(QString::fromUtf8("Pääikkuna")));
+  EXPECT_EQ(viewer()->windowTitle(), QString::fromUtf8("Sisällys"));
+  WinHelp(nullptr, helpFile.c_str(), HELP_INDEX, 0);
+  EXPECT_TRUE(shownText().startsWith(QString::fromUtf8("Sisällys")));
+  WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 4242);
+  EXPECT_TRUE(shownText().contains("4242"));
+  EXPECT_TRUE(shownText().contains(QString::fromUtf8("Sisällys")));
+}
+
+TEST_F(WinHelpTest, OneViewerPerFileWhichQuitCloses) {
+  WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 110);
+  QWidget* first = viewer();
+  WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 10222);
+  EXPECT_EQ(viewer(), first);
+  EXPECT_TRUE(WinHelp(nullptr, helpFile.c_str(), HELP_QUIT, 0));
+  EXPECT_EQ(viewer(), nullptr);
+}
+
+TEST_F(WinHelpTest, TheViewerIsNoWindowOfTheProgramsTask) {
+  QWidget own;
+  WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 110);
+  const auto windows = TaskWindows();
+  EXPECT_NE(std::find(windows.begin(), windows.end(), &own), windows.end());
+  EXPECT_EQ(std::find(windows.begin(), windows.end(), viewer()), windows.end());
+}
+
+TEST_F(WinHelpTest, ContextPopupShowsTheTopicOverItsOwnerUntilClicked) {
+  QWidget owner;
+  owner.show();
+  EXPECT_TRUE(WinHelp(&owner, helpFile.c_str(), HELP_CONTEXTPOPUP, 10222));
+  auto* popup = owner.findChild<QLabel*>("HelpPopup");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->windowType(), Qt::Popup);
+  EXPECT_TRUE(popup->text().contains(QString::fromUtf8("Sarjassa on vähemmän kuvia.")));
+  EXPECT_EQ(viewer(), nullptr);
+  QTest::mouseClick(popup, Qt::LeftButton);
+  EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(WinHelpTest, InstalledHelpFileHasEveryDialogTopic) {
+  // The help document installed into the program directory, found by its DOS name.
+  setenv("PILVIKKO_PROGRAM_DIR", PILVIKKO_PROGRAM_DIR_FOR_TESTS, 0);
+  ASSERT_TRUE(std::filesystem::exists(std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/orviko.hlp"));
+  for (long context : {110L, 120L, 125L, 130L, 140L, 150L, 160L, 200L, 400L}) {
+    ASSERT_TRUE(WinHelp(nullptr, "ORVIKO.HLP", HELP_CONTEXT, context)) << context;
+    EXPECT_FALSE(shownText().contains("Ohjeessa ei ole aihetta")) << context;
+  }
+  WinHelp(nullptr, "ORVIKO.HLP", HELP_QUIT, 0);
+}
+
+TEST_F(WinHelpTest, MissingFileIsReportedAndFails) {
+  QString reported;
+  testsupport::WhenNextModalAppears([&reported](QWidget* box) {
+    reported = static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->accept();
+  });
+  EXPECT_FALSE(WinHelp(nullptr, "PUUTTUU.HLP", HELP_CONTEXT, 110));
+  EXPECT_TRUE(reported.contains("PUUTTUU.HLP"));
+  EXPECT_EQ(viewer(), nullptr);
+}
+
+}  // namespace
+}  // namespace platform
