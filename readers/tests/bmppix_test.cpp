@@ -1,0 +1,168 @@
+// BMPPIX: accepted kinds, widening, header fields, refused kinds and their log lines.
+#include <gtest/gtest.h>
+
+#include "readertest.h"
+
+namespace {
+
+using readertest::BmpSpec;
+using readertest::Dib;
+using readertest::MakeBmp;
+
+class BmpReaderTest : public ::testing::Test {
+ protected:
+  std::optional<Dib> ReadBytes(const std::string& bytes) {
+    testsupport::writeFile(workspace_.cwd() / "IMAGE.BMP", bytes);
+    return reader_.Read(workspace_.cwd() / "IMAGE.BMP");
+  }
+  std::string Log() const { return readertest::ReadText(workspace_.cwd() / "BMPPIX.ERR"); }
+
+  testsupport::ScopedWorkspace workspace_;
+  readertest::LoadedReader reader_{"BMPPIX.DLL"};
+};
+
+TEST_F(BmpReaderTest, EightBitRowsAreCopiedWithZeroPaddingAndTheDefaultColourCount) {
+  BmpSpec spec;
+  spec.width = 101;
+  spec.height = 50;
+  spec.clrUsed = 0;
+  spec.paletteEntries = 256;
+  spec.pixel = [](int x, int y) { return static_cast<BYTE>(x * 2 + y); };
+  const auto dib = ReadBytes(MakeBmp(spec));
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->bytes().size(), 1064u + 104u * 50u);
+  const BITMAPINFOHEADER h = dib->header();
+  EXPECT_EQ(h.biSize, 40u);
+  EXPECT_EQ(h.biWidth, 101);
+  EXPECT_EQ(h.biHeight, 50);
+  EXPECT_EQ(h.biBitCount, 8);
+  EXPECT_EQ(h.biClrUsed, 256u);
+  EXPECT_EQ(h.biXPelsPerMeter, 2835);
+  for (int y : {0, 17, 49}) {
+    const std::string row = dib->row(49 - y);  // file rows are bottom first
+    for (int x = 0; x < 101; ++x) ASSERT_EQ(static_cast<BYTE>(row[x]), spec.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(row.substr(101), std::string(3, '\0'));
+  }
+  EXPECT_TRUE(readertest::SameColour(dib->colour(1), 0x20, 0x40, 0x60));
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(BmpReaderTest, FourBitPixelsAreSpreadHighNibbleFirst) {
+  BmpSpec spec;
+  spec.bitCount = 4;
+  spec.width = 5;
+  spec.height = 3;
+  spec.clrUsed = 0;
+  spec.paletteEntries = 16;
+  spec.pixel = [](int x, int y) { return static_cast<BYTE>((x + 5 * y) % 16); };
+  const auto dib = ReadBytes(MakeBmp(spec));
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->bytes().size(), 1064u + 8u * 3u);
+  EXPECT_EQ(dib->header().biBitCount, 8);
+  EXPECT_EQ(dib->header().biClrUsed, 16u);
+  for (int y = 0; y < 3; ++y) {
+    const std::string expected{static_cast<char>(5 * y), static_cast<char>(5 * y + 1),
+                               static_cast<char>(5 * y + 2), static_cast<char>(5 * y + 3),
+                               static_cast<char>((5 * y + 4) % 16), 0, 0, 0};
+    EXPECT_EQ(dib->row(2 - y), expected) << y;
+  }
+}
+
+TEST_F(BmpReaderTest, TheFileHeaderIsKeptAndSpareColoursAreZero) {
+  BmpSpec spec;
+  spec.width = 1;
+  spec.height = 1;
+  spec.clrImportant = 2;
+  const auto dib = ReadBytes(MakeBmp(spec));
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->header().biClrUsed, 2u);
+  EXPECT_EQ(dib->header().biClrImportant, 2u);
+  for (int i = 2; i < 256; ++i) ASSERT_TRUE(readertest::SameColour(dib->colour(i), 0, 0, 0)) << i;
+  EXPECT_EQ(dib->bytes().size(), 1064u + 4u);
+}
+
+// bfOffBits is not looked at: bytes between the colour table and the pixels are pixels.
+TEST_F(BmpReaderTest, PixelsFollowTheColourTableWhereverTheOffsetPoints) {
+  BmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  spec.gap = "\x07\x07\x07\x07";
+  spec.pixel = [](int, int) { return BYTE{1}; };
+  const auto dib = ReadBytes(MakeBmp(spec));
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->row(1), std::string("\x07\x07\x07\x07"));
+  EXPECT_EQ(dib->row(0), std::string("\x01\x01\x01\x01"));
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string bytes;
+  const char* log;
+};
+
+std::string Truncated(std::string bytes, std::size_t keep) { return bytes.substr(0, keep); }
+
+std::string WithBitCount(int bitCount) {
+  std::string bytes = MakeBmp(BmpSpec{});
+  bytes[28] = static_cast<char>(bitCount);
+  return bytes;
+}
+
+std::string WithField(std::size_t offset, std::uint32_t value) {
+  std::string bytes = MakeBmp(BmpSpec{});
+  std::string field;
+  readertest::AppendLe32(field, value);
+  bytes.replace(offset, 4, field);
+  return bytes;
+}
+
+constexpr std::size_t kInfoSize = 14, kWidth = 18, kHeight = 22, kCompression = 30, kClrUsed = 46;
+
+TEST_F(BmpReaderTest, RefusedFilesGiveNoImageAndTheirLogLine) {
+  const std::string unsupported = "Unsupported bitmap type ... sorry\n";
+  BmpSpec tall;
+  tall.width = 8;
+  tall.height = 9;
+  const RefusedCase cases[] = {
+      {"empty file", "", "Invalid BITMAPFILE header\n"},
+      {"cut in the file header", "BM\x10", "Invalid BITMAPFILE header\n"},
+      {"GIF named .BMP", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), ""},
+      {"cut in the info header", Truncated(MakeBmp(BmpSpec{}), 30), "Can't read BITMAP header\n"},
+      {"24-bit", WithBitCount(24), unsupported.c_str()},
+      {"1-bit", WithBitCount(1), unsupported.c_str()},
+      {"RLE", WithField(kCompression, 1), unsupported.c_str()},
+      {"OS/2 header", WithField(kInfoSize, 12), unsupported.c_str()},
+      {"V4 header", WithField(kInfoSize, 108), unsupported.c_str()},
+      {"top-down rows", WithField(kHeight, static_cast<std::uint32_t>(-2)), unsupported.c_str()},
+      {"no width", WithField(kWidth, 0), unsupported.c_str()},
+      {"more than 256 colours", WithField(kClrUsed, 257), unsupported.c_str()},
+      {"cut in the colour table", Truncated(MakeBmp(BmpSpec{}), 54), "Can't read bitmap palette\n"},
+      {"cut in the fifth of nine rows", Truncated(MakeBmp(tall), 62 + 8 * 4 + 3), "Unexpected end of file\n"},
+      {"cut before the last row", Truncated(MakeBmp(tall), 62 + 8 * 8), "Unexpected end of file\n"},
+      {"huge rows in a tiny file", WithField(kWidth, 0x40000000), "Unexpected end of file\n"},
+  };
+  for (const auto& c : cases) {
+    testsupport::writeFile(workspace_.cwd() / "BMPPIX.ERR", "");
+    EXPECT_FALSE(ReadBytes(c.bytes)) << c.name;
+    EXPECT_EQ(Log(), c.log) << c.name;
+  }
+}
+
+// The last row may be incomplete: its missing bytes read as zero.
+TEST_F(BmpReaderTest, AShortLastRowIsCompletedWithZeros) {
+  BmpSpec spec;
+  spec.width = 8;
+  spec.height = 2;
+  spec.pixel = [](int, int) { return BYTE{5}; };
+  const auto dib = ReadBytes(Truncated(MakeBmp(spec), 62 + 8 + 3));
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->row(0), std::string("\x05\x05\x05\0\0\0\0\0", 8));
+  EXPECT_EQ(dib->row(1), std::string(8, '\x05'));
+}
+
+TEST_F(BmpReaderTest, AMissingFileGivesNoImageAndNoLine) {
+  EXPECT_FALSE(reader_.Read(workspace_.cwd() / "MISSING.BMP"));
+  EXPECT_EQ(Log(), "");
+}
+
+}  // namespace

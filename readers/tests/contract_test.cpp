@@ -1,0 +1,98 @@
+// What every reader plug-in shares: how it is found and loaded, its entries, its log, the
+// messages it dispatches while it works, and a missing file.
+#include <gtest/gtest.h>
+
+#include "messages.h"
+#include "readertest.h"
+
+namespace {
+
+struct ReaderKind {
+  const char* module;
+  const char* log;
+  const char* sample;  // a corpus file of the kind
+  bool logRewrittenByEveryRun;  // JPGCONV writes its log afresh for each file
+};
+
+constexpr ReaderKind kReaders[] = {
+    {"GIFPIX.DLL", "GIFPIX.ERR", "gif/syn_87a_odd_width_101x50.gif", false},
+    {"BMPPIX.DLL", "BMPPIX.ERR", "bmp/bmps_g_pal8.bmp", false},
+    {"JPGPIX.DLL", "JPG2BMP.ERR", "jpeg/ljt_testorig.jpg", true},
+};
+
+TEST(ReaderModuleNameTest, TheExtensionIsTakenFromTheLastFiveCharacters) {
+  const struct {
+    const char* file;
+    const char* module;
+  } cases[] = {
+      {"R5121430.GIF", "GIFPIX.DLL"}, {"k5121430.jpg", "jpgPIX.DLL"}, {"B.BMP", "BMPPIX.DLL"},
+      {"photo.jpeg", "jpegPIX.DLL"},  {"a.b.GIF", "GIFPIX.DLL"},     {"archive.tar.gz", "gzPIX.DLL"},
+      {"R5121430", "PIX.DLL"},        {"a.longext", "PIX.DLL"},      {"", "PIX.DLL"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReaderModuleName(c.file), c.module) << c.file;
+}
+
+class ReaderContractTest : public ::testing::TestWithParam<ReaderKind> {
+ protected:
+  testsupport::ScopedWorkspace workspace_;
+};
+
+TEST_P(ReaderContractTest, LoadingEmptiesTheLogOnlyTheFirstTime) {
+  const ReaderKind& kind = GetParam();
+  const auto log = workspace_.cwd() / kind.log;
+  testsupport::writeFile(log, "an earlier run\n");
+  readertest::LoadedReader reader(kind.module);
+  ASSERT_TRUE(reader.loaded());
+  EXPECT_EQ(readertest::ReadText(log), "");
+  testsupport::writeFile(log, "this run\n");
+  readertest::LoadedReader again(kind.module);
+  EXPECT_EQ(readertest::ReadText(log), "this run\n");
+}
+
+TEST_P(ReaderContractTest, TheEntriesAreThereAndWepDoesNothing) {
+  const HINSTANCE module = LoadLibrary(GetParam().module);
+  ASSERT_GT(module, HANDLE_ERROR_LIMIT);
+  EXPECT_NE(GetProcAddress(module, "READIMAGEFILE"), nullptr);
+  EXPECT_NE(GetProcAddress(module, "LIBMAIN"), nullptr);
+  const auto wep = reinterpret_cast<WepProc>(GetProcAddress(module, "WEP"));
+  ASSERT_NE(wep, nullptr);
+  EXPECT_EQ(wep(0), 1);
+  FreeLibrary(module);
+}
+
+// A line is appended only to a log that exists; only JPGCONV makes its log anew.
+TEST_P(ReaderContractTest, ALogThatWasRemovedComesBackOnlyForJpegs) {
+  const ReaderKind& kind = GetParam();
+  readertest::LoadedReader reader(kind.module);
+  std::filesystem::remove(workspace_.cwd() / kind.log);
+  EXPECT_FALSE(reader.Read(workspace_.cwd() / "MISSING.FILE"));
+  EXPECT_EQ(std::filesystem::exists(workspace_.cwd() / kind.log), kind.logRewrittenByEveryRun);
+}
+
+int dispatchCalls = 0;
+
+TEST_P(ReaderContractTest, PendingMessagesAreDispatchedWhileReading) {
+  readertest::LoadedReader reader(GetParam().module);
+  dispatchCalls = 0;
+  SetDispatchHook([] { ++dispatchCalls; });
+  const auto dib = reader.Read(readertest::CorpusDir() / GetParam().sample);
+  SetDispatchHook(nullptr);
+  ASSERT_TRUE(dib);
+  EXPECT_GE(dispatchCalls, std::string(GetParam().module) == "JPGPIX.DLL" ? 1 : dib->header().biHeight);
+}
+
+TEST_P(ReaderContractTest, AMissingFileGivesNoImage) {
+  readertest::LoadedReader reader(GetParam().module);
+  EXPECT_FALSE(reader.Read(workspace_.cwd() / "MISSING.FILE"));
+  EXPECT_FALSE(reader.Read(workspace_.cwd()));  // a directory is no file
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderContractTest, ::testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.module).substr(0, 6); });
+
+TEST(ReaderLoadingTest, AnExtensionWithoutAReaderIsFileNotFound) {
+  EXPECT_EQ(LoadLibrary(ReaderModuleName("R5121430.PCX").c_str()), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(LoadLibrary(ReaderModuleName("R5121430").c_str()), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace

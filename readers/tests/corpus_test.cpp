@@ -1,0 +1,77 @@
+// Every file of the conformance corpus through the real readimage program: the block it writes
+// must equal NAME.pdib byte for byte, or there must be no image where NAME.none lies.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
+#include <cctype>
+
+#include "readertest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CorpusCase {
+  fs::path input;
+  fs::path expected;  // NAME.pdib, or NAME.none
+  std::string options;  // jpgconv.ini [Options] lines
+};
+
+std::vector<CorpusCase> CorpusCases() {
+  std::vector<CorpusCase> cases;
+  for (const char* kind : {"gif", "bmp", "jpeg"}) {
+    for (const auto& entry : fs::directory_iterator(readertest::CorpusDir() / kind)) {
+      const fs::path& file = entry.path();
+      const std::string extension = file.extension().string();
+      if (extension == ".pdib" || extension == ".none") continue;
+      fs::path expected = fs::path(file).replace_extension(".pdib");
+      if (!fs::exists(expected)) expected.replace_extension(".none");
+      cases.push_back({file, expected, ""});
+      const fs::path grey = fs::path(file).replace_extension(".gray.pdib");
+      if (fs::exists(grey)) cases.push_back({file, grey, "GrayScale=1\n"});
+    }
+  }
+  std::sort(cases.begin(), cases.end(), [](const auto& a, const auto& b) { return a.expected < b.expected; });
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info) {
+  std::string name = info.param.input.parent_path().filename().string() + "_" +
+                     info.param.input.filename().string() + (info.param.options.empty() ? "" : "_grey_option");
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+class CorpusTest : public ::testing::TestWithParam<CorpusCase> {
+ protected:
+  testsupport::ScopedWorkspace workspace_;
+};
+
+TEST_P(CorpusTest, ReadimageGivesTheExpectedBlock) {
+  const CorpusCase& c = GetParam();
+  if (!c.options.empty()) testsupport::writeFile(workspace_.windir() / "jpgconv.ini", "[Options]\n" + c.options);
+  const fs::path out = workspace_.cwd() / "out.pdib";
+  QProcess readimage;
+  readimage.start(QString(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/readimage",
+                  QStringList{QString::fromStdString(c.input.string()), QString::fromStdString(out.string())});
+  ASSERT_TRUE(readimage.waitForFinished(30000));
+  ASSERT_EQ(readimage.exitStatus(), QProcess::NormalExit);
+  if (c.expected.extension() == ".none") {
+    EXPECT_EQ(readimage.exitCode(), 1);
+    EXPECT_FALSE(fs::exists(out));
+    return;
+  }
+  ASSERT_EQ(readimage.exitCode(), 0) << readimage.readAllStandardError().toStdString();
+  const std::string got = testsupport::readFile(out);
+  const std::string expected = testsupport::readFile(c.expected);
+  ASSERT_EQ(got.size(), expected.size());
+  const auto mismatch = std::mismatch(got.begin(), got.end(), expected.begin());
+  EXPECT_TRUE(mismatch.first == got.end()) << "first difference at byte " << (mismatch.first - got.begin());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(CorpusCases()), CaseName);
+
+}  // namespace
