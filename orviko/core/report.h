@@ -2,8 +2,6 @@
 // internal errors name their module and line, and running out of memory ends the program.
 #pragma once
 
-#include <optional>
-
 #include "resstring.h"
 
 // Nothing when `condition` is 0 (returns 0). Otherwise shows text `number` through ReportText,
@@ -21,6 +19,9 @@ void PreloadOutOfMemoryTexts();
 void ReleaseOutOfMemoryTexts();
 
 // Queues the end of the message loop with an exit status, as PostQuitMessage does: the handler
-// that asks runs to its end first. The request is kept, so that a loop entered later still ends.
+// that asks runs to its end first.
 void QueueProgramEnd(int exitStatus);
-std::optional<int> QueuedProgramEnd();
+
+// The program's message loop; returns the exit status it ended with. An end queued before the
+// loop ran (during start-up) ends it as soon as it starts.
+int RunMessageLoop();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -85,4 +86,7 @@ class FormatArg {
   std::variant<std::string_view, long long> value_;
 };
 
-ResString FormatText(const char* format, std::initializer_list<FormatArg> args);
+ResString FormatText(const char* format, std::span<const FormatArg> args);
+inline ResString FormatText(const char* format, std::initializer_list<FormatArg> args) {
+  return FormatText(format, std::span<const FormatArg>(args.begin(), args.size()));
+}
