@@ -1,4 +1,4 @@
-// EnumTaskWindows: the top-level windows of this program.
+// EnumTaskWindows, EnableWindow and IsWindowEnabled for the top-level windows of this program.
 #pragma once
 
 #include <vector>
@@ -14,5 +14,11 @@ std::vector<QWidget*> TaskWindows();
 // Marks a window that stands for another program (the help viewer), so that a dialog that
 // disables the program's windows leaves it alone.
 void MarkOutsideTask(QWidget* window);
+
+// A top-level window disabled here takes no input (clicks, keys, shortcuts, closing) and
+// keeps its look, as a disabled window on Windows does; its controls keep their own state.
+void EnableTaskWindow(QWidget* window, bool enable);
+// False for a window disabled here or with QWidget::setEnabled.
+bool IsTaskWindowEnabled(const QWidget* window);
 
 }  // namespace platform
