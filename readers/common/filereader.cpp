@@ -40,7 +40,7 @@ std::size_t FileReader::Read(void* into, std::size_t count) {
   if (fd_ < 0) return 0;
   auto* out = static_cast<BYTE*>(into);
   std::size_t total = std::min(count, filled_ - position_);
-  std::memcpy(out, buffer_.data() + position_, total);
+  if (total > 0) std::memcpy(out, buffer_.data() + position_, total);
   position_ += total;
   while (total < count) {
     // Requests as large as a chunk skip the buffer: the bytes would only be copied twice.
