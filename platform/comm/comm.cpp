@@ -1,6 +1,7 @@
 #include "comm.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -29,6 +30,10 @@ struct OpenPort {
   std::string path;
   UINT outQueueSize{0};
   int pendingErrors{0};
+  // The device went away (a USB adapter unplugged, the far end of a pseudo-terminal
+  // closed): it is closed, so that its endless hang-up does not keep waking the event loop,
+  // and reads and writes fail from then on.
+  bool lost{false};
 };
 
 std::map<int, std::unique_ptr<OpenPort>>& openPorts() {
@@ -126,6 +131,20 @@ bool isPseudoTerminal(int fd) {
   return deviceMajor >= kFirstPtySlaveMajor && deviceMajor <= kLastPtySlaveMajor;
 }
 
+// A device that reports a hang-up with nothing left to read is gone.
+bool hungUp(int fd) {
+  pollfd device{fd, POLLIN, 0};
+  if (poll(&device, 1, 0) <= 0 || !(device.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+  int waiting = 0;
+  return ioctl(fd, FIONREAD, &waiting) != 0 || waiting == 0;
+}
+
+void markLost(OpenPort& port) {
+  port.lost = true;
+  port.pendingErrors |= CE_IOE;
+  port.device.close();
+}
+
 UINT kernelQueue(int fd, unsigned long request) {
   int count = 0;
   return fd >= 0 && ioctl(fd, request, &count) == 0 && count > 0 ? static_cast<UINT>(count) : 0;
@@ -169,7 +188,7 @@ int OpenComm(const char* deviceName, UINT inQueueSize, UINT outQueueSize) {
 
 int SetCommState(const DCB* dcb) {
   OpenPort* port = dcb ? findPort(dcb->Id) : nullptr;
-  if (!port) return IE_NOPEN;
+  if (!port || port->lost) return IE_NOPEN;
   const qint32 rate = rateOf(dcb->BaudRate);
   if (rate <= 0) return IE_BAUDRATE;
   if (dcb->ByteSize < 5 || dcb->ByteSize > 8) return IE_BYTESIZE;
@@ -203,7 +222,14 @@ int ReadComm(int id, void* buffer, int size) {
   OpenPort* port = findPort(id);
   if (!port || size <= 0) return 0;
   QSerialPort& device = port->device;
-  if (device.bytesAvailable() == 0) device.waitForReadyRead(0);
+  if (port->lost) return 0;
+  if (device.bytesAvailable() == 0) {
+    if (hungUp(device.handle())) {
+      markLost(*port);
+      return 0;
+    }
+    device.waitForReadyRead(0);
+  }
   const qint64 count = std::max<qint64>(device.read(static_cast<char*>(buffer), size), 0);
   collectDeviceError(*port);
   return port->pendingErrors ? -static_cast<int>(count) : static_cast<int>(count);
@@ -211,7 +237,7 @@ int ReadComm(int id, void* buffer, int size) {
 
 int WriteComm(int id, const void* buffer, int size) {
   OpenPort* port = findPort(id);
-  if (!port) return -std::max(size, 0);
+  if (!port || port->lost) return -std::max(size, 0);
   if (size <= 0) return 0;
   QSerialPort& device = port->device;
   if (device.bytesToWrite() >= port->outQueueSize) device.waitForBytesWritten(kFullQueueWaitMs);
@@ -231,8 +257,10 @@ int GetCommError(int id, COMSTAT* status) {
     if (status) *status = COMSTAT{};
     return CE_MODE;
   }
-  collectDeviceError(*port);
-  if (status) {
+  if (!port->lost) collectDeviceError(*port);
+  if (status && port->lost) {
+    *status = COMSTAT{};
+  } else if (status) {
     const int fd = port->device.handle();
     status->cbInQue = static_cast<UINT>(port->device.bytesAvailable()) + kernelQueue(fd, FIONREAD);
     status->cbOutQue = static_cast<UINT>(port->device.bytesToWrite()) + kernelQueue(fd, TIOCOUTQ);

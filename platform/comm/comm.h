@@ -4,7 +4,10 @@
 // "COM1" to "COM4" (any case) are /dev/ttyS0 to /dev/ttyS3; a name that holds '/' is a device
 // path (a USB modem, or a pseudo-terminal). Reading and writing never block for long: data
 // arrives through the Qt event loop, so a program that waits for events (the programs' message
-// loop) wakes up when a character comes in. Needs a QCoreApplication.
+// loop) wakes up when a character comes in. A device that goes away (a USB adapter pulled
+// out, the other end of a pseudo-terminal closed) is reported once as CE_IOE; from then on it
+// reads nothing and loses what is written, until it is closed and opened again. Needs a
+// QCoreApplication.
 #pragma once
 
 #include <string>

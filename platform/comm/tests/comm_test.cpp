@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <chrono>
 #include <string>
@@ -158,9 +159,9 @@ TEST_F(CommTest, QueueStatusCountsUnreadCharacters) {
   EXPECT_EQ(status.cbInQue, 0u);
 }
 
-TEST_F(CommTest, ALostDeviceIsReportedAsAnIoError) {
+TEST_F(CommTest, ALostDeviceIsReportedOnceAndNoLongerWakesTheLoop) {
   ASSERT_GE(openPty(), 0);
-  pty_.closeMaster();
+  pty_.hangUp();
   int errors = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   char buffer[8];
@@ -170,6 +171,20 @@ TEST_F(CommTest, ALostDeviceIsReportedAsAnIoError) {
     errors |= GetCommError(id_, nullptr);
   }
   EXPECT_TRUE(errors & CE_IOE);
+  EXPECT_EQ(GetCommError(id_, nullptr), 0);
+  EXPECT_EQ(WriteComm(id_, "abc", 3), -3);
+
+  // A hang-up that kept firing would make every wait return at once.
+  QTimer timer;
+  timer.start(20);
+  int wakeUps = 0;
+  const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < quiet) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ReadComm(id_, buffer, sizeof buffer);
+    ++wakeUps;
+  }
+  EXPECT_LT(wakeUps, 40);
 }
 
 }  // namespace

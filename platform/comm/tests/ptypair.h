@@ -28,10 +28,7 @@ class PtyPair {
     tcsetattr(keepSlave_, TCSANOW, &raw);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
-  ~PtyPair() {
-    closeMaster();
-    if (keepSlave_ >= 0) close(keepSlave_);
-  }
+  ~PtyPair() { hangUp(); }
   PtyPair(const PtyPair&) = delete;
   PtyPair& operator=(const PtyPair&) = delete;
 
@@ -65,9 +62,11 @@ class PtyPair {
     }
   }
 
-  void closeMaster() {
+  // The far end goes away, as when the program that held it ends.
+  void hangUp() {
     if (master_ >= 0) close(master_);
-    master_ = -1;
+    if (keepSlave_ >= 0) close(keepSlave_);
+    master_ = keepSlave_ = -1;
   }
 
  private:

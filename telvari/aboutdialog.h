@@ -1,0 +1,15 @@
+// DLG_ABOUT: the program's name, version and icon.
+#pragma once
+
+#include "dialogtemplate.h"
+
+namespace telvari {
+
+class AboutDialog : public platform::TemplateDialog {
+  Q_OBJECT
+
+ public:
+  explicit AboutDialog(QWidget* owner);
+};
+
+}  // namespace telvari

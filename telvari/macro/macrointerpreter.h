@@ -1,0 +1,69 @@
+// The interpreter of macro files: one line at a time from the open file, after a pause of
+// MacroDelay; jumps read the file again from its start.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "macrohost.h"
+#include "macroline.h"
+#include "macrovalue.h"
+
+namespace telvari {
+
+class MacroInterpreter {
+ public:
+  explicit MacroInterpreter(MacroHost& host);
+
+  // Runs the macro file `fileName` (the run dialog asks for one when it is empty). Returns
+  // failure at once while a macro runs or the program is not in terminal mode; success when
+  // no file was chosen or the file cannot be opened; otherwise success when the macro ended
+  // through END or QUIT, or was stopped, with FailFlag clear.
+  bool run(const std::string& fileName);
+
+  bool running() const { return running_; }
+  // The user's stop: honoured at the next wait or line.
+  void requestStop();
+
+ private:
+  enum class Ending { None, Command, Stopped, EndOfFile, Error };
+
+  void execute();
+  ParseResult readCommand();
+  void reportParseResult(ParseResult result);
+  void logText(TextId id);
+  std::string historyLine() const;
+
+  void set();
+  MacroValue combinedValue();
+  void getIni();
+  void transmit(bool lineFeed);
+  void wait();
+  void waitFor();
+  void jump(bool allowEmptyLabel);
+  void call();
+  void returnFromCall();
+  void showMessage();
+  void showTimedMessage();
+  void promptUser();
+
+  // Waits `tenths` tenths of a second or until a stop request; pumps messages meanwhile.
+  void waitTenths(std::int32_t tenths);
+
+  MacroHost& host_;
+  MacroVariables variables_;
+  MacroFile file_;
+  MacroCommand command_;
+  std::array<int, 100> callStack_{};
+  std::size_t callDepth_{0};
+  int failFlag_{0};
+  bool running_{false};
+  bool stopRequested_{false};
+  Ending ending_{Ending::None};
+};
+
+// Key names whose values are passwords ("Salasana", "Password"...), compared without regard
+// to case; a prompt text that names a password makes the prompt masked.
+bool NamesPassword(const std::string& text);
+
+}  // namespace telvari

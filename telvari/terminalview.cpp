@@ -1,0 +1,106 @@
+#include "terminalview.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "textcodec.h"
+
+namespace telvari {
+
+namespace {
+
+QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+}  // namespace
+
+QSize TerminalView::cellSize() {
+  const QFontMetrics metrics(fixedFont());
+  // Every character of the fixed font is as wide as the average.
+  return {metrics.horizontalAdvance(QLatin1Char('0')), metrics.height() + metrics.leading()};
+}
+
+TerminalView::TerminalView(TerminalScreen& screen, QWidget* parent)
+    : QWidget(parent), screen_(screen), cell_(cellSize()) {
+  setFont(fixedFont());
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  screen_.setObserver({
+      [this](int column, int row) { update(cellRect(column, row)); },
+      [this] {
+        scroll(0, -cell_.height(), QRect(0, 0, width(), screen_.rows() * cell_.height() + 2));
+        update();
+      },
+  });
+  const int flash = QApplication::cursorFlashTime();
+  blink_.setInterval(flash > 0 ? flash / 2 : 500);
+  connect(&blink_, &QTimer::timeout, this, [this] {
+    caretOn_ = !caretOn_;
+    update(caret_);
+  });
+}
+
+QRect TerminalView::cellRect(int column, int row) const {
+  return {column * cell_.width(), row * cell_.height(), cell_.width(), cell_.height()};
+}
+
+void TerminalView::moveCaret() {
+  const QRect now = cellRect(screen_.cursorColumn(), screen_.cursorRow());
+  if (now == caret_) return;
+  update(caret_);
+  caret_ = now;
+  caretOn_ = hasFocus();
+  update(caret_);
+}
+
+void TerminalView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), Qt::white);
+  painter.setPen(Qt::black);
+  const QFontMetrics metrics(font());
+  for (int row = 0; row < screen_.rows(); ++row) {
+    const QRect line(0, row * cell_.height(), width(), cell_.height());
+    if (!line.intersects(event->rect())) continue;
+    const QString text = QString::fromStdString(platform::Cp1252ToUtf8(screen_.line(row)));
+    painter.drawText(QPoint(0, line.top() + metrics.ascent()), text);
+  }
+  // A solid caret inverts its cell, as the system caret does.
+  if (caretOn_ && hasFocus()) {
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(caret_, Qt::white);
+  }
+}
+
+void TerminalView::keyPressEvent(QKeyEvent* event) {
+  const std::string bytes = platform::Utf8ToCp1252(event->text().toStdString());
+  if (bytes.empty() || !keyHandler_) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  for (char byte : bytes) keyHandler_(static_cast<unsigned char>(byte));
+}
+
+void TerminalView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (clickHandler_) clickHandler_();
+  QWidget::mousePressEvent(event);
+}
+
+void TerminalView::focusInEvent(QFocusEvent* event) {
+  caret_ = cellRect(screen_.cursorColumn(), screen_.cursorRow());
+  caretOn_ = true;
+  blink_.start();
+  update(caret_);
+  QWidget::focusInEvent(event);
+}
+
+void TerminalView::focusOutEvent(QFocusEvent* event) {
+  blink_.stop();
+  caretOn_ = false;
+  update(caret_);
+  QWidget::focusOutEvent(event);
+}
+
+}  // namespace telvari
+

@@ -1,0 +1,126 @@
+// The modem program's own texts: every caption, menu item, dialog text and message, each
+// spelled once in the table of texts.cpp.
+#pragma once
+
+#include <string>
+
+namespace telvari {
+
+enum class TextId {
+  // Window captions and names
+  CaptionTerminal,
+  CaptionTransfer,
+  CaptionMacro,
+  ProgramName,
+  HistoryListName,
+  Version,
+  HelpFile,
+  // Menu
+  MenuSettings,
+  MenuCommunications,
+  MenuExit,
+  MenuActions,
+  MenuRunMacro,
+  MenuStopMacro,
+  MenuAbortTransfer,
+  MenuHelp,
+  MenuAbout,
+  // Port set-up
+  PortOpenFailed,
+  SetCommStateFailed,
+  PortSetupFailed,
+  CommErrorBadDevice,
+  CommErrorAlreadyOpen,
+  CommErrorNotOpen,
+  CommErrorOutOfMemory,
+  CommErrorBadParameters,
+  CommErrorPortInUse,
+  CommErrorBadByteSize,
+  CommErrorBadSpeed,
+  CommErrorNoAccess,
+  CommErrorUnknown,
+  // Dialogs
+  ButtonOk,
+  ButtonOkLower,
+  ButtonCancel,
+  CommDialogCaption,
+  CommPortLabel,
+  CommSpeedLabel,
+  CommDataBitsGroup,
+  CommDataBits6,
+  CommDataBits7,
+  CommDataBits8,
+  CommStopBitsGroup,
+  CommStopBits1,
+  CommStopBits15,
+  CommStopBits2,
+  CommParityGroup,
+  CommParityNone,
+  CommParityOdd,
+  CommParityEven,
+  CommParityMark,
+  CommParitySpace,
+  AboutCaption,
+  AboutDescription,
+  RunDialogCaption,
+  MacroDialogCaption,
+  MacroFilePattern,
+  // Status fields and history
+  LogLineFormat,
+  CountFormat,
+  ProgressStart,
+  ProgressPercentFormat,
+  // Macro messages
+  MacroInvalidCommand,
+  MacroInvalidParameter,
+  MacroUninitialisedVariable,
+  MacroVariablesFull,
+  MacroNoValue,
+  MacroLineTooLong,
+  MacroTooManyParameters,
+  MacroCallsTooDeep,
+  SetParameterCount,
+  SetEqualsMissing,
+  SetOperatorMissing,
+  SetMinusOnString,
+  GetIniParameterCount,
+  GetIniParameterType,
+  WaitParameterCount,
+  WaitForParameterCount,
+  JumpParameterCount,
+  JumpLabelNotFound,
+  ReturnParameterCount,
+  ReturnAtTopLevel,
+  PromptParameterCount,
+  TMessageParameterCount,
+  MacroStopped,
+  // Transfer messages
+  TransferStarted,
+  TransferDuration,
+  TimeoutRetry,
+  TimeoutGiveUp,
+  LineBroken,
+  BadDataCharacter,
+  ChecksumRetry,
+  ChecksumGiveUp,
+  DuplicatePacket,
+  BadSequenceNumber,
+  BadPacketType,
+  ExpectedReceivedType,
+  SynchronisationError,
+  EndOfTransfer,
+  UserStop,
+  FileHeader,
+  FileSizeWrong,
+  FileComplete,
+  FileNameRejected,
+  TemporaryFileFailed,
+  FileMoveFailed,
+};
+
+// The text as UTF-8.
+const char* Text(TextId id);
+// The text used as a printf format.
+std::string FormatText(TextId id, ...);
+
+}  // namespace telvari

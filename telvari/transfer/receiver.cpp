@@ -1,0 +1,281 @@
+#include "receiver.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "dostime.h"
+#include "texts.h"
+#include "textcodec.h"
+
+namespace telvari {
+
+namespace {
+
+using namespace protocol;
+using std::chrono::milliseconds;
+
+constexpr int kRetransmissions = 4;
+constexpr int kErrorBudget = 3;
+constexpr milliseconds kAttemptTimeout{10000};
+constexpr milliseconds kSilenceTimeout{5000};
+constexpr std::size_t kMaxHeaderBytes = 100;
+// Between characters the message loop runs; during a burst it runs after this many.
+constexpr int kCharactersBetweenPumps = 256;
+constexpr int kEndPacketRepeats = 3;
+
+struct FileHeader {
+  std::string name;
+  std::uint64_t size{0};
+  std::string timeStamp;
+  unsigned long number{0};  // N
+  unsigned long count{0};   // C
+};
+
+// Items such as "N3:C12:": a letter, a decimal number and a colon each.
+void readItems(const std::string& items, FileHeader& header) {
+  std::size_t i = 0;
+  while (i < items.size()) {
+    const char letter = items[i++];
+    const std::size_t digits = items.find_first_not_of("0123456789", i);
+    if (digits == i || digits == std::string::npos || items[digits] != ':') return;
+    const unsigned long value = std::strtoul(items.c_str() + i, nullptr, 10);
+    if (letter == 'N') header.number = value;
+    if (letter == 'C') header.count = value;
+    i = digits + 1;
+  }
+}
+
+FileHeader parseHeader(std::string text) {
+  text = text.substr(0, std::min(text.find('\0'), kMaxHeaderBytes));
+  std::istringstream words(text);
+  FileHeader header;
+  std::string size;
+  std::string items;
+  words >> header.name >> size >> header.timeStamp >> items;
+  header.size = std::strtoull(size.c_str(), nullptr, 10);
+  readItems(items, header);
+  return header;
+}
+
+// The 14-digit local time stamp (characters after the 14th do not count); false when the
+// text holds no such time.
+bool timeFromStamp(const std::string& stamp, std::time_t& time) {
+  if (stamp.size() < 14 || stamp.find_first_not_of("0123456789") < 14) return false;
+  auto field = [&stamp](std::size_t at, std::size_t length) {
+    return std::atoi(stamp.substr(at, length).c_str());
+  };
+  std::tm local{};
+  local.tm_year = field(0, 4) - 1900;
+  local.tm_mon = field(4, 2) - 1;
+  local.tm_mday = field(6, 2);
+  local.tm_hour = field(8, 2);
+  local.tm_min = field(10, 2);
+  local.tm_sec = field(12, 2);
+  time = platform::MakeTimeNoDst(local);
+  return true;
+}
+
+std::string shown(const std::string& bytes) { return platform::DecodeLegacyText(bytes); }
+
+}  // namespace
+
+std::string BuildTrigger() { return BuildPacket(kTypeStart, kFirstSequence); }
+
+void Receiver::run() {
+  host_.logLine(Text(TextId::TransferStarted));
+  host_.setMode(ProgramMode::Transfer);
+  last_ = kFirstSequence;
+  next_ = NextSequence(kFirstSequence);
+  expected_ = kTypeHeader;
+  const auto start = Clock::now();
+  sendControl(kTypeReady);
+
+  while (host_.mode() == ProgramMode::Transfer) {
+    switch (acceptPacket(expected_)) {
+      case kTypeHeader:
+        file_.close();
+        handleHeader(packet_.dataChars);
+        expected_ = size_ > 0 ? kTypeData : kTypeEndOfFile;
+        break;
+      case kTypeData: handleData(packet_.dataChars); break;
+      case kTypeEndOfFile:
+        finishFile();
+        expected_ = kTypeHeader;
+        break;
+      default: host_.setMode(ProgramMode::Terminal); break;
+    }
+  }
+
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+  host_.logLine(FormatText(TextId::TransferDuration, static_cast<int>(seconds / 60),
+                           static_cast<int>(seconds % 60)));
+  file_.close();
+  host_.closeAfterTransferIfPending();
+}
+
+void Receiver::sendControl(char type) {
+  controlPacket_ = kDc1 + BuildPacket(type, next_) + kLineFeed;
+  host_.sendBytes(controlPacket_);
+}
+
+void Receiver::resendControl() { host_.sendBytes(controlPacket_); }
+
+bool Receiver::receivePacket(std::string& body) {
+  int retries = kRetransmissions;
+  auto attemptStart = Clock::now();
+  auto lastCharacter = attemptStart;
+  bool inPacket = false;
+  int sincePump = 0;
+  body.clear();
+  while (true) {
+    unsigned char ch = 0;
+    const bool arrived = host_.readByte(ch);
+    if (!arrived || ++sincePump >= kCharactersBetweenPumps) {
+      host_.pumpMessages(false);
+      sincePump = 0;
+    }
+    const auto now = Clock::now();
+    if (arrived) {
+      lastCharacter = now;
+      if (echo_) host_.echo(ch);
+      if (ch == kLineFeed) {
+        inPacket = false;
+        echo_ = false;
+      } else if (!inPacket) {
+        if (ch == kTextMark) echo_ = true;
+        if (ch == kPacketStart) {
+          inPacket = true;
+          echo_ = false;
+          body.clear();
+        }
+      } else if (ch == kPacketEnd) {
+        host_.showSpinner();
+        return true;
+      } else {
+        body += static_cast<char>(ch);
+        if (body.size() > kMaxPacketChars) inPacket = false;
+      }
+    }
+    if (now - attemptStart > kAttemptTimeout || now - lastCharacter > kSilenceTimeout) {
+      if (retries-- <= 0) {
+        host_.logLine(Text(TextId::TimeoutGiveUp));
+        return false;
+      }
+      host_.logLine(Text(TextId::TimeoutRetry));
+      resendControl();
+      attemptStart = lastCharacter = Clock::now();
+      inPacket = false;
+    } else if (!arrived) {
+      host_.waitForMessages();
+    }
+  }
+}
+
+char Receiver::acceptPacket(char expected) {
+  int budget = kErrorBudget;
+  std::string body;
+  while (true) {
+    if (host_.stopRequested()) {
+      sendControl(kTypeEnd);
+      for (int i = 1; i < kEndPacketRepeats; ++i) resendControl();
+      host_.logLine(Text(TextId::UserStop));
+      host_.clearAbortRequest();
+      return kTypeEnd;
+    }
+    if (!receivePacket(body)) {
+      host_.logLine(Text(TextId::LineBroken));
+      return kTypeEnd;
+    }
+    Packet packet;
+    const PacketCheck check = CheckPacket(body, packet);
+    if (check != PacketCheck::Good) {
+      if (check == PacketCheck::BadDataCharacter) host_.logLine(Text(TextId::BadDataCharacter));
+      if (budget-- <= 0) {
+        host_.logLine(Text(TextId::ChecksumGiveUp));
+        return kTypeEnd;
+      }
+      host_.logLine(Text(TextId::ChecksumRetry));
+      sendControl(kTypeReady);
+      continue;
+    }
+    const int s = packet.sequence;
+    const char t = packet.type;
+    if (s == last_) {
+      if (t != kTypeStart) host_.logLine(Text(TextId::DuplicatePacket));
+      continue;
+    }
+    // A sender may end a file early; the size check then keeps it out of the download
+    // directory and the transfer goes on with the next file.
+    const bool awaited = t == expected || (expected == kTypeData && t == kTypeEndOfFile);
+    if (s == next_ && awaited) {
+      last_ = s;
+      next_ = NextSequence(s);
+      sendControl(kTypeReady);
+      packet_ = std::move(packet);
+      return t;
+    }
+    if (t == kTypeEnd) {
+      last_ = s;
+      next_ = NextSequence(s);
+      host_.logLine(Text(TextId::EndOfTransfer));
+      sendControl(kTypeEnd);
+      return kTypeEnd;
+    }
+    if (s != next_) {
+      host_.logLine(Text(TextId::BadSequenceNumber));
+    } else {
+      host_.logLine(Text(TextId::BadPacketType));
+      host_.logLine(FormatText(TextId::ExpectedReceivedType, expected, t));
+    }
+    sendControl(kTypeEnd);
+    expected_ = kTypeEnd;
+    if (budget-- <= 0) {
+      host_.logLine(Text(TextId::SynchronisationError));
+      return kTypeEnd;
+    }
+  }
+}
+
+void Receiver::handleHeader(const std::string& data) {
+  const FileHeader header = parseHeader(DecodeCode7(data));
+  host_.logLine(FormatText(TextId::FileHeader, shown(header.name).c_str(),
+                           static_cast<unsigned long>(header.size), shown(header.timeStamp).c_str()));
+  if (header.number != 0 && header.count != 0) host_.showCount(header.number, header.count);
+  size_ = header.size;
+  received_ = 0;
+  fileTimeValid_ = timeFromStamp(header.timeStamp, fileTime_);
+  const std::string plain = PlainFileName(shown(header.name));
+  targetPath_ = plain.empty() ? std::string() : host_.downloadDirectory() + "/" + plain;
+  if (plain.empty()) host_.logLine(FormatText(TextId::FileNameRejected, shown(header.name).c_str()));
+  host_.showProgress(0);
+  headerTime_ = Clock::now();
+  if (!file_.create(kTemporaryFileName))
+    host_.logLine(FormatText(TextId::TemporaryFileFailed, kTemporaryFileName));
+}
+
+void Receiver::handleData(const std::string& data) {
+  const std::string bytes = DecodeCode7(data);
+  file_.write(bytes);
+  received_ += bytes.size();
+  host_.showProgress(static_cast<int>(std::min<std::uint64_t>(received_ * 100 / size_, 100)));
+  if (received_ >= size_) expected_ = kTypeEndOfFile;
+}
+
+void Receiver::finishFile() {
+  file_.close();
+  if (received_ != size_ || file_.failed()) {
+    host_.logLine(Text(TextId::FileSizeWrong));
+    return;
+  }
+  const auto elapsed = std::max<long long>(
+      std::chrono::duration_cast<milliseconds>(Clock::now() - headerTime_).count(), 1);
+  host_.logLine(FormatText(TextId::FileComplete, static_cast<long>(elapsed / 1000),
+                           static_cast<long>(size_ * 1000 / static_cast<std::uint64_t>(elapsed))));
+  if (targetPath_.empty()) return;
+  if (MoveIntoPlace(kTemporaryFileName, targetPath_, fileTime_, fileTimeValid_) == MoveResult::Failed)
+    host_.logLine(FormatText(TextId::FileMoveFailed, targetPath_.c_str()));
+}
+
+}  // namespace telvari

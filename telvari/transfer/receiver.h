@@ -1,0 +1,56 @@
+// The receiving side of the service's packet protocol: acknowledges and asks again packet by
+// packet, writes each file to "xfer.tmp" and gives it its name and time stamp in the download
+// directory when it is complete.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "packetcodec.h"
+#include "receivedfile.h"
+#include "transferhost.h"
+
+namespace telvari {
+
+// The start packet whose arrival on the terminal starts a transfer: type 'i', sequence 1, no
+// data, from '{' to '}'.
+std::string BuildTrigger();
+
+class Receiver {
+ public:
+  explicit Receiver(TransferHost& host) : host_(host) {}
+
+  // The whole transfer, from the first 'r' to the end packet.
+  void run();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool receivePacket(std::string& body);
+  char acceptPacket(char expected);
+  void sendControl(char type);
+  void resendControl();
+  void handleHeader(const std::string& data);
+  void handleData(const std::string& data);
+  void finishFile();
+
+  TransferHost& host_;
+  int last_{protocol::kFirstSequence};
+  int next_{protocol::kFirstSequence};
+  char expected_{protocol::kTypeHeader};
+  std::string controlPacket_;
+  protocol::Packet packet_;
+  bool echo_{false};
+
+  TemporaryFile file_;
+  std::string targetPath_;  // empty when the header's name is unusable
+  std::uint64_t size_{0};
+  std::uint64_t received_{0};
+  std::time_t fileTime_{0};
+  bool fileTimeValid_{false};
+  Clock::time_point headerTime_;
+};
+
+}  // namespace telvari

@@ -1,0 +1,82 @@
+#include "catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "dostime.h"
+
+namespace simulator {
+
+namespace {
+
+bool allDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool sameLetter(char a, char b) {
+  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+}
+
+std::string stampOf(std::time_t time) {
+  const std::tm local = platform::BreakDownTimeNoDst(time);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+}  // namespace
+
+std::vector<FetchItem> ParseFetchList(const std::string& text) {
+  std::vector<FetchItem> items;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const std::size_t second = word.find(':', 2);
+    if (word.size() < 5 || word[1] != ':' || second == std::string::npos) continue;
+    const std::string count = word.substr(2, second - 2);
+    const std::string stamp = word.substr(second + 1);
+    if (!allDigits(count) || !allDigits(stamp) || stamp.size() > 14) continue;
+    items.push_back({word[0], std::stoi(count), std::stoull(stamp)});
+  }
+  return items;
+}
+
+std::vector<ProductFile> ChooseFiles(const std::string& productFolder,
+                                     const std::vector<FetchItem>& items) {
+  namespace fs = std::filesystem;
+  std::vector<ProductFile> all;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(productFolder, error)) {
+    std::time_t time = 0;
+    if (!entry.is_regular_file(error) || !platform::FileModificationTime(entry.path().string(), time))
+      continue;
+    all.push_back({entry.path().filename().string(), entry.path().string(), stampOf(time)});
+  }
+  std::sort(all.begin(), all.end(), [](const ProductFile& a, const ProductFile& b) {
+    return a.timeStamp != b.timeStamp ? a.timeStamp < b.timeStamp : a.name < b.name;
+  });
+
+  std::vector<ProductFile> chosen;
+  std::set<std::string> taken;
+  for (const FetchItem& item : items) {
+    std::vector<const ProductFile*> newer;
+    for (const ProductFile& file : all)
+      if (sameLetter(file.name[0], item.letter) && std::stoull(file.timeStamp) > item.newerThan &&
+          !taken.count(file.name))
+        newer.push_back(&file);
+    const std::size_t first = newer.size() > static_cast<std::size_t>(item.count)
+                                  ? newer.size() - static_cast<std::size_t>(item.count)
+                                  : 0;
+    for (std::size_t i = first; i < newer.size(); ++i) {
+      taken.insert(newer[i]->name);
+      chosen.push_back(*newer[i]);
+    }
+  }
+  return chosen;
+}
+
+}  // namespace simulator

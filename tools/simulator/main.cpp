@@ -1,0 +1,71 @@
+// servicesim: plays what lies outside the package on a pseudo-terminal, a Hayes-style modem
+// and the weather service behind it, so that the modem program can dial, log in and fetch
+// files without hardware. The device path is printed on the first line of the output.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "eventlog.h"
+#include "line.h"
+#include "modem.h"
+#include "options.h"
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
+int millisecondsUntil(simulator::Clock::time_point when, simulator::Clock::time_point now) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count();
+  return static_cast<int>(std::clamp<long long>(ms + 1, 0, 1000));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  simulator::Options options;
+  if (!simulator::ParseOptions(argc, argv, options)) return 2;
+  simulator::EventLog log(options.log);
+  simulator::Line line(options, log);
+  if (!line.open()) return 1;
+  if (!options.link.empty()) {
+    ::unlink(options.link.c_str());
+    if (::symlink(line.devicePath().c_str(), options.link.c_str()) != 0) {
+      std::perror("servicesim: link");
+      return 1;
+    }
+  }
+  std::printf("%s\n", line.devicePath().c_str());
+  std::fflush(stdout);
+  signal(SIGTERM, requestStop);
+  signal(SIGINT, requestStop);
+  signal(SIGPIPE, SIG_IGN);
+
+  simulator::Modem modem(line, log, options);
+  // After the last call the modem's NO CARRIER must reach the modem program before the line
+  // goes away with the simulator.
+  std::optional<simulator::Clock::time_point> leaveBy;
+  modem.onHangUp([&leaveBy, &options] {
+    if (options.exitOnHangUp && !leaveBy) leaveBy = simulator::Clock::now() + std::chrono::seconds(2);
+  });
+  while (!stopRequested) {
+    auto now = simulator::Clock::now();
+    const auto next = std::min(modem.deadline(now), line.hasOutput() ? line.nextOutputTime(now) : now + std::chrono::seconds(1));
+    pollfd device{line.descriptor(), static_cast<short>(POLLIN | (line.hasOutput() ? POLLOUT : 0)), 0};
+    const bool outputWaits = line.hasOutput() && next > now;
+    if (outputWaits) device.events = POLLIN;
+    poll(&device, 1, millisecondsUntil(next, now));
+    now = simulator::Clock::now();
+    if (device.revents & POLLIN) modem.receive(line.read(), now);
+    modem.tick(now);
+    line.flush(now);
+    if (leaveBy && (line.delivered() || now >= *leaveBy)) break;
+  }
+  if (!options.link.empty()) ::unlink(options.link.c_str());
+  return 0;
+}
