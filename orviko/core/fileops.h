@@ -1,0 +1,20 @@
+// Copying, moving and deleting the files of series directories. Directory arguments may use
+// '\' as a separator; a directory or file that does not exist as spelled is also found in
+// another letter case.
+#pragma once
+
+#include <string_view>
+
+// Copies directory `from` / `name` into directory `to` and gives the copy the source's
+// modification time. Pending window messages are dispatched between chunks, so handlers may
+// run while a long copy goes on. Copying a file onto itself does nothing. False when the copy
+// failed; the target is then missing or partial.
+bool CopyFileKeepTime(std::string_view name, std::string_view from, std::string_view to);
+
+// Deletes the ordinary files of `directory`, then the directory itself (which stays when it
+// still holds hidden files or subdirectories). A missing directory is not an error.
+void DeleteDirectory(std::string_view directory);
+
+// Moves `from` / `name` to `to` / `name`: 0 on success, -1 on failure (also when the target
+// exists already). Works across file systems.
+int MoveFileBetween(std::string_view name, std::string_view from, std::string_view to);

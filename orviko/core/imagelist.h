@@ -1,0 +1,31 @@
+// Time-ordered listings of a series directory's image files.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dostime.h"
+
+// The most image files a listing holds; a series never shows more.
+inline constexpr int kMaxImageFiles = 512;
+
+// One file of a listing.
+struct ImageFileRecord {
+  std::string name;                 // as stored in the directory
+  platform::DosDateTime fileTime;   // the file's date and time, DOS resolution
+  std::uint64_t size{0};
+  std::tm imageTime{};              // from the time code of the name and the file date
+  std::time_t timeValue{-1};        // imageTime in seconds since 1970; -1 before 1970
+};
+
+using FileNameFilter = bool (*)(std::string_view name);
+
+// Lists the ordinary files of `directory` (no subdirectories, no hidden files) that `filter`
+// accepts, in the order the file system returns them, until `maxCount` are found. With
+// `records` the files are recorded and sorted oldest first; without it they are only counted.
+// An unreadable or missing directory lists nothing. Returns the number of files.
+int ListImageFiles(std::string_view directory, std::vector<ImageFileRecord>* records,
+                   FileNameFilter filter, int maxCount);
