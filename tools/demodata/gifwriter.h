@@ -1,0 +1,14 @@
+// A small GIF encoder: one image, one global colour table, LZW-compressed, not interlaced.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "indexedimage.h"
+
+namespace demodata {
+
+// The bytes of a GIF89a file holding `image`.
+std::vector<std::uint8_t> EncodeGif(const IndexedImage& image);
+
+}  // namespace demodata

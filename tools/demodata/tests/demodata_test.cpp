@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bmpwriter.h"
+#include "dostime.h"
+#include "gifwriter.h"
+#include "profile.h"
+#include "readertest.h"
+#include "weatherscenes.h"
+#include "workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using demodata::IndexedImage;
+
+// A picture with `colours` palette entries whose pixels follow a pattern that is either
+// smooth (long LZW strings) or noisy (the code table fills and restarts several times).
+IndexedImage testPicture(int width, int height, int colours, bool noisy) {
+  std::vector<demodata::Rgb> palette;
+  for (int i = 0; i < colours; ++i)
+    palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
+  IndexedImage image(width, height, palette);
+  std::uint32_t state = 12345;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      state = state * 1103515245u + 12345u;
+      const int value = noisy ? static_cast<int>((state >> 16) % colours) : (x / 7 + y / 5) % colours;
+      image.at(x, y) = static_cast<std::uint8_t>(value);
+    }
+  return image;
+}
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  testsupport::writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void expectSamePicture(const readertest::Dib& dib, const IndexedImage& image) {
+  ASSERT_EQ(dib.header().biWidth, image.width);
+  ASSERT_EQ(dib.header().biHeight, image.height);
+  for (std::size_t i = 0; i < image.palette.size(); ++i) {
+    const demodata::Rgb& colour = image.palette[i];
+    EXPECT_TRUE(readertest::SameColour(dib.colour(static_cast<int>(i)), colour.red, colour.green, colour.blue)) << "colour " << i;
+  }
+  int differing = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) differing += dib.pixel(x, y) != image.at(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+struct PictureCase {
+  const char* name;
+  int width, height, colours;
+  bool noisy;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
+
+class EncodedPictureTest : public ::testing::TestWithParam<PictureCase> {
+ protected:
+  testsupport::ScopedWorkspace workspace_;
+};
+
+TEST_P(EncodedPictureTest, GifReadsBackThroughGifpix) {
+  const PictureCase& c = GetParam();
+  const IndexedImage image = testPicture(c.width, c.height, c.colours, c.noisy);
+  writeBytes(workspace_.cwd() / "P0000000.GIF", demodata::EncodeGif(image));
+  readertest::LoadedReader reader("GIFPIX.DLL");
+  ASSERT_TRUE(reader.loaded());
+  const auto dib = reader.Read(workspace_.cwd() / "P0000000.GIF");
+  ASSERT_TRUE(dib.has_value());
+  expectSamePicture(*dib, image);
+}
+
+TEST_P(EncodedPictureTest, BmpReadsBackThroughBmppix) {
+  const PictureCase& c = GetParam();
+  const IndexedImage image = testPicture(c.width, c.height, c.colours, c.noisy);
+  writeBytes(workspace_.cwd() / "P0000000.BMP", demodata::EncodeBmp(image));
+  readertest::LoadedReader reader("BMPPIX.DLL");
+  ASSERT_TRUE(reader.loaded());
+  const auto dib = reader.Read(workspace_.cwd() / "P0000000.BMP");
+  ASSERT_TRUE(dib.has_value());
+  expectSamePicture(*dib, image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, EncodedPictureTest,
+                         ::testing::Values(PictureCase{"OnePixel", 1, 1, 2, false},
+                                           PictureCase{"TwoColoursOddWidth", 13, 7, 2, true},
+                                           PictureCase{"DemoPaletteSize", 320, 256, 68, false},
+                                           PictureCase{"FullTableRestarts", 301, 211, 256, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+int runGenerator(const std::string& arguments) {
+  const std::string command = std::string(DEMODATA_PROGRAM) + " " + arguments + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string iniValue(const fs::path& ini, const char* section, const char* key) {
+  return platform::ProfileString(section, key, "", ini.string().c_str());
+}
+
+int countFiles(const fs::path& dir, const std::string& extension) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) count += entry.path().extension() == extension;
+  return count;
+}
+
+class GeneratorTest : public ::testing::Test {
+ protected:
+  testsupport::ScopedWorkspace workspace_;
+  fs::path windir() const { return workspace_.windir(); }
+  fs::path work() const { return workspace_.cwd(); }
+};
+
+TEST_F(GeneratorTest, BuildsTheSeriesLayersAndCatalogue) {
+  // 3 December 1995, 14:37 local time: the newest radar image is 14:20 and dated so.
+  ASSERT_EQ(runGenerator("--time 199512031437 " + windir().string() + " " + work().string()), 0);
+
+  EXPECT_EQ(countFiles(work() / "KUVAT/R", ".GIF"), 12);
+  EXPECT_EQ(countFiles(work() / "KUVAT/R", ".TXT"), 4);
+  EXPECT_EQ(countFiles(work() / "KUVAT/S", ".GIF"), 12);
+  EXPECT_EQ(countFiles(work() / "KUVAT/T", ".BMP"), 8);
+  EXPECT_EQ(countFiles(work() / "KUVAT/T", ".TXT"), 8);
+  for (const char* layer : {"TAUSTAT/TUTKA/KARTTA.BMP", "TAUSTAT/TUTKA/MAASTO.GIF", "EDUSTAT/TUTKA/RAJAT.GIF",
+                            "EDUSTAT/TUTKA/RENKAAT.GIF", "TAUSTAT/SATEL/KARTTA.GIF", "EDUSTAT/SATEL/RAJAT.GIF"})
+    EXPECT_TRUE(fs::exists(work() / layer)) << layer;
+  EXPECT_TRUE(fs::exists(work() / "KUVAT/A/A1203140.TXT"));
+
+  const fs::path newest = work() / "KUVAT/R/R1203142.GIF";
+  ASSERT_TRUE(fs::exists(newest));
+  std::time_t modified = 0;
+  ASSERT_TRUE(platform::FileModificationTime(newest.string(), modified));
+  const std::tm local = platform::BreakDownTimeNoDst(modified);
+  EXPECT_EQ(local.tm_year, 95);
+  EXPECT_EQ(local.tm_hour, 14);
+  EXPECT_EQ(local.tm_min, 20);
+  EXPECT_TRUE(fs::exists(work() / "KUVAT/R/R1203124.GIF"));  // the oldest, 110 minutes earlier
+
+  const fs::path ini = windir() / "ORVIKO.INI";
+  EXPECT_EQ(iniValue(ini, "Sarjat", "Lkm"), "4");
+  EXPECT_EQ(iniValue(ini, "Sarja.RAD", "Hakemisto"), "R");
+  EXPECT_EQ(iniValue(ini, "Hakemisto.R", "ViimeinenTiedosto"), "19951203142000");
+  EXPECT_EQ(iniValue(ini, "Hakemisto.S", "ViimeinenTiedosto"), "19951203140000");
+  EXPECT_EQ(iniValue(ini, "Asetukset", "Esitystapa"), "Interaktiivinen");
+}
+
+TEST_F(GeneratorTest, FramesAreReadableAndLayersMatchTheirSize) {
+  ASSERT_EQ(runGenerator("--time 199512031437 " + windir().string() + " " + work().string()), 0);
+  readertest::LoadedReader gif("GIFPIX.DLL");
+  readertest::LoadedReader bmp("BMPPIX.DLL");
+  ASSERT_TRUE(gif.loaded() && bmp.loaded());
+  const auto frame = gif.Read(work() / "KUVAT/R/R1203142.GIF");
+  const auto map = bmp.Read(work() / "TAUSTAT/TUTKA/KARTTA.BMP");
+  const auto borders = gif.Read(work() / "EDUSTAT/TUTKA/RAJAT.GIF");
+  const auto temperature = bmp.Read(work() / "KUVAT/T/T1203140.BMP");
+  ASSERT_TRUE(frame && map && borders && temperature);
+  for (const auto* dib : {&*map, &*borders, &*temperature}) {
+    EXPECT_EQ(dib->header().biWidth, frame->header().biWidth);
+    EXPECT_EQ(dib->header().biHeight, frame->header().biHeight);
+  }
+  // The key colour is entry 0, and a radar frame shows the map through most of its pixels.
+  EXPECT_TRUE(readertest::SameColour(frame->colour(0), 0, 0, 0));
+  int keyPixels = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 320; ++x) keyPixels += frame->pixel(x, y) == 0;
+  EXPECT_GT(keyPixels, 320 * 256 / 3);
+  EXPECT_LT(keyPixels, 320 * 256);
+}
+
+TEST_F(GeneratorTest, KeepsAnExistingCatalogueUnlessForced) {
+  testsupport::writeFile(windir() / "ORVIKO.INI", "[Sarjat]\nLkm=0\n");
+  EXPECT_EQ(runGenerator(windir().string() + " " + work().string()), 1);
+  EXPECT_EQ(testsupport::readFile(windir() / "ORVIKO.INI"), "[Sarjat]\nLkm=0\n");
+  EXPECT_EQ(runGenerator("--force " + windir().string() + " " + work().string()), 0);
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Sarjat", "Lkm"), "4");
+}
+
+TEST_F(GeneratorTest, RejectsBadArguments) {
+  for (const char* arguments : {"", "onlyone", "--time 1995120314 a b", "--time 199513031437 a b", "--bogus a b"})
+    EXPECT_EQ(runGenerator(arguments), 2) << arguments;
+}
+
+}  // namespace
