@@ -32,8 +32,8 @@ bool IsSupported(const BITMAPINFOHEADER& info) {
          info.biClrUsed <= kMaxColours;
 }
 
-std::uint64_t FileRowBytes(const BITMAPINFOHEADER& info) {
-  return (static_cast<std::uint64_t>(info.biBitCount) * static_cast<std::uint64_t>(info.biWidth) + 31) / 32 * 4;
+std::uint64_t RowBits(const BITMAPINFOHEADER& info) {
+  return static_cast<std::uint64_t>(info.biBitCount) * static_cast<std::uint64_t>(info.biWidth);
 }
 
 // Spreads a row of 4-bit pixels to one byte each, high nibble first. From the last pixel to the
@@ -62,6 +62,8 @@ class BmpReader {
   std::size_t height_{0};
   std::size_t stride_{0};
   std::size_t fileRow_{0};
+  // The file must hold every pixel; only the last row's padding may be missing.
+  std::size_t pixelDataBytes_{0};
 };
 
 bool BmpReader::ReadHeaders() {
@@ -90,7 +92,9 @@ bool BmpReader::ReadHeaders() {
   width_ = static_cast<std::size_t>(info_.biWidth);
   height_ = static_cast<std::size_t>(info_.biHeight);
   stride_ = static_cast<std::size_t>(packed_dib::Stride(width_));
-  fileRow_ = static_cast<std::size_t>(FileRowBytes(info_));
+  fileRow_ = static_cast<std::size_t>((RowBits(info_) + 31) / 32 * 4);
+  const auto lastRowPixels = static_cast<std::size_t>((RowBits(info_) + 7) / 8);
+  pixelDataBytes_ = (height_ - 1) * fileRow_ + lastRowPixels;
   return true;
 }
 
@@ -112,15 +116,15 @@ void BmpReader::ArrangeRows(BYTE* first, std::size_t count) {
 }
 
 // The pixel data follow the colour table directly (bfOffBits is not looked at), bottom row
-// first as the result wants them. A last row that the file cuts short keeps zeros where its
-// bytes are missing; a file that ends before its last row gives no image.
+// first as the result wants them. A file that ends before its last pixel gives no image, so a
+// small file cannot claim a huge picture.
 bool BmpReader::ReadRows(BYTE* pixels) {
   const std::size_t rowsPerChunk = std::max<std::size_t>(1, kReadChunkBytes / stride_);
   for (std::size_t first = 0; first < height_; first += rowsPerChunk) {
     const std::size_t count = std::min(rowsPerChunk, height_ - first);
     BYTE* chunk = pixels + first * stride_;
-    const std::size_t got = file_.Read(chunk, count * fileRow_);
-    if (got <= (count - 1) * fileRow_ || (got < count * fileRow_ && first + count < height_)) {
+    const std::size_t wanted = std::min(count * fileRow_, pixelDataBytes_ - first * fileRow_);
+    if (file_.Read(chunk, wanted) != wanted) {
       Log("Unexpected end of file\n");
       return false;
     }
@@ -131,9 +135,9 @@ bool BmpReader::ReadRows(BYTE* pixels) {
 
 HGLOBAL BmpReader::Read() {
   if (!ReadHeaders()) return nullptr;
-  // A file far too short for its rows fails before the block is allocated.
+  // A file too short for its rows fails before the block is allocated.
   const std::optional<std::uint64_t> left = file_.BytesLeft();
-  if (left && *left <= static_cast<std::uint64_t>(height_ - 1) * fileRow_) {
+  if (left && *left < pixelDataBytes_) {
     Log("Unexpected end of file\n");
     return nullptr;
   }

@@ -16,12 +16,16 @@ LzwDecoder::LzwDecoder(DataBlockSource& source, int minimumCodeSize)
     : source_(source), initialCodeSize_(minimumCodeSize + 1) {
   clearCode_ = 1 << minimumCodeSize;
   endCode_ = clearCode_ + 1;
+  for (int k = 0; k < clearCode_; ++k) suffix_[k] = static_cast<std::uint16_t>(k);
+  nextFreeCode_ = kTableSize;  // the whole table is new
   ResetTables();
 }
 
+// Entries are written only from clear + 2 up to the next free code, so clearing those brings
+// the whole table back to its initial state.
 void LzwDecoder::ResetTables() {
-  prefix_.fill(0);
-  for (int k = 0; k < kTableSize; ++k) suffix_[k] = static_cast<std::uint16_t>(k < clearCode_ ? k : 0);
+  std::fill(prefix_.begin() + clearCode_, prefix_.begin() + nextFreeCode_, 0);
+  std::fill(suffix_.begin() + clearCode_, suffix_.begin() + nextFreeCode_, 0);
   codeSize_ = initialCodeSize_;
   codeSizeLimit_ = 2 * clearCode_;
   nextFreeCode_ = clearCode_ + 2;
@@ -31,7 +35,7 @@ void LzwDecoder::ResetTables() {
 // Once the last sub-block has been read, a code that has only part of its bits is completed
 // with zero bits; the next code then finds no bits at all, which is error 489. Damaged data
 // without an end code thus fails, however its last byte was padded.
-int LzwDecoder::ReadCode() {
+bool LzwDecoder::FillBits() {
   while (bitCount_ < codeSize_) {
     if (blockPosition_ < blockLength_) {
       bits_ |= static_cast<std::uint32_t>(block_[blockPosition_++]) << bitCount_;
@@ -43,15 +47,12 @@ int LzwDecoder::ReadCode() {
       blockPosition_ = 0;
     } else if (bitCount_ == 0) {
       source_.Error(kErrorRanOffBits, "ran off the end of my bits");
-      return kFailed;
+      return false;
     } else {
       bitCount_ = codeSize_;
     }
   }
-  const int code = static_cast<int>(bits_ & ((1u << codeSize_) - 1));
-  bits_ >>= codeSize_;
-  bitCount_ -= codeSize_;
-  return code;
+  return true;
 }
 
 int LzwDecoder::DecodeCode() {

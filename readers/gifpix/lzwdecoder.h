@@ -48,7 +48,15 @@ class LzwDecoder {
 
  private:
   void ResetTables();
-  int ReadCode();
+  int ReadCode() {
+    if (bitCount_ < codeSize_ && !FillBits()) return kFailed;
+    const int code = static_cast<int>(bits_ & ((1u << codeSize_) - 1));
+    bits_ >>= codeSize_;
+    bitCount_ -= codeSize_;
+    return code;
+  }
+  // Gathers the bits of a code from the sub-blocks; false when none are left.
+  bool FillBits();
   int DecodeCode();
   int Finish(int result) { return status_ = result; }
 
@@ -65,7 +73,7 @@ class LzwDecoder {
   int oldCode_{0};
   std::array<std::uint16_t, kTableSize> prefix_{};
   std::array<std::uint16_t, kTableSize> suffix_{};
-  std::array<std::uint16_t, kStackSize> stack_{};
+  std::array<std::uint16_t, kStackSize> stack_;  // only the first stackSize_ entries matter
   int stackSize_{0};
 
   // Bit reader: codes are read least significant bit first from the concatenated sub-blocks.

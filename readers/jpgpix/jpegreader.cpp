@@ -93,11 +93,12 @@ HTASK StartConverter(const char* path, const readers::TransferBuffer& transfer, 
   return task;
 }
 
-// The channel closes when JPGCONV exits; what is left is collecting its exit.
+// The channel closes when JPGCONV exits; what is left is collecting its exit, a matter of
+// microseconds.
 void AwaitExit(HTASK task) {
   while (IsTaskRunning(task)) {
     DispatchPendingMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
 }
 

@@ -139,6 +139,7 @@ TEST_F(BmpReaderTest, RefusedFilesGiveNoImageAndTheirLogLine) {
       {"cut in the colour table", Truncated(MakeBmp(BmpSpec{}), 54), "Can't read bitmap palette\n"},
       {"cut in the fifth of nine rows", Truncated(MakeBmp(tall), 62 + 8 * 4 + 3), "Unexpected end of file\n"},
       {"cut before the last row", Truncated(MakeBmp(tall), 62 + 8 * 8), "Unexpected end of file\n"},
+      {"cut in the last row", Truncated(MakeBmp(tall), 62 + 8 * 8 + 7), "Unexpected end of file\n"},
       {"huge rows in a tiny file", WithField(kWidth, 0x40000000), "Unexpected end of file\n"},
   };
   for (const auto& c : cases) {
@@ -148,16 +149,18 @@ TEST_F(BmpReaderTest, RefusedFilesGiveNoImageAndTheirLogLine) {
   }
 }
 
-// The last row may be incomplete: its missing bytes read as zero.
-TEST_F(BmpReaderTest, AShortLastRowIsCompletedWithZeros) {
+// Only the padding of the last row may be missing: every pixel must be in the file.
+TEST_F(BmpReaderTest, TheLastRowMayLackOnlyItsPadding) {
   BmpSpec spec;
-  spec.width = 8;
+  spec.width = 5;
   spec.height = 2;
   spec.pixel = [](int, int) { return BYTE{5}; };
-  const auto dib = ReadBytes(Truncated(MakeBmp(spec), 62 + 8 + 3));
+  const std::string file = MakeBmp(spec);
+  const auto dib = ReadBytes(Truncated(file, 62 + 8 + 5));
   ASSERT_TRUE(dib);
-  EXPECT_EQ(dib->row(0), std::string("\x05\x05\x05\0\0\0\0\0", 8));
-  EXPECT_EQ(dib->row(1), std::string(8, '\x05'));
+  EXPECT_EQ(dib->row(0), std::string("\x05\x05\x05\x05\x05\0\0\0", 8));
+  EXPECT_FALSE(ReadBytes(Truncated(file, 62 + 8 + 4)));
+  EXPECT_EQ(Log(), "Unexpected end of file\n");
 }
 
 TEST_F(BmpReaderTest, AMissingFileGivesNoImageAndNoLine) {
