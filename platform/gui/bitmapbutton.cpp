@@ -1,8 +1,10 @@
 #include "bitmapbutton.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 
 #include "bitmapresource.h"
 
@@ -13,7 +15,16 @@ BitmapButton::BitmapButton(int id, const QString& text, QWidget* parent)
       normalFace_(LoadBitmapResource(id + kNormalFaceOffset)),
       pressedFace_(LoadBitmapResource(id + kPressedFaceOffset)) {
   if (pressedFace_.isNull()) pressedFace_ = normalFace_;
-  if (hasFaces()) setToolTip(QString(text).remove(QLatin1Char('&')));
+}
+
+bool BitmapButton::event(QEvent* event) {
+  // A face hides the caption, so the caption is offered as the button's tool tip.
+  if (event->type() == QEvent::ToolTip && hasFaces() && toolTip().isEmpty() && !text().isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                       QString(text()).remove(QLatin1Char('&')), this);
+    return true;
+  }
+  return QPushButton::event(event);
 }
 
 void BitmapButton::paintEvent(QPaintEvent* event) {

@@ -16,6 +16,7 @@ class BitmapButton : public QPushButton {
   bool hasFaces() const { return !normalFace_.isNull(); }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -1,0 +1,33 @@
+#include "core/bordlg.h"
+
+#include "core/artwork.h"
+
+namespace {
+
+constexpr int kHelpButtonId = 998;
+
+int translateCommand(int id) {
+  switch (id) {
+    case IDOK: return kCommandOk;
+    case IDCANCEL: return kCommandCancel;
+    case kHelpButtonId: return kCommandHelp;
+    default: return id;
+  }
+}
+
+// The pictures must be registered before the template's picture buttons load their faces.
+const platform::DialogTemplate& withArtwork(const platform::DialogTemplate& dialog) {
+  LoadArtwork();
+  return dialog;
+}
+
+}  // namespace
+
+bordlg_ZEF::bordlg_ZEF(QWidget* parent, const platform::DialogTemplate& dialog)
+    : TemplateDialog(parent, withArtwork(dialog)) {}
+
+void bordlg_ZEF::command(int id, int notify) { handleCommand(translateCommand(id), notify); }
+
+void bordlg_ZEF::handleCommand(int id, int) {
+  if (id == kCommandOk || id == kCommandCancel) endDialog(id);
+}

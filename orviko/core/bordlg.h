@@ -1,0 +1,25 @@
+// bordlg_ZEF: the base of the main program's dialogs. Enter, Escape and the help button 998
+// arrive as the program's fixed commands 800 (OK), 801 (cancel) and 819 (help).
+#pragma once
+
+#include "dialogtemplate.h"
+
+inline constexpr int kCommandOk = 800;
+inline constexpr int kCommandCancel = 801;
+inline constexpr int kCommandHelp = 819;
+
+class bordlg_ZEF : public platform::TemplateDialog {
+  Q_OBJECT
+
+ public:
+  bordlg_ZEF(QWidget* parent, const platform::DialogTemplate& dialog);
+
+ protected:
+  // The dialog's own handling of a command, after the translation. The base ends the dialog
+  // with 800 or 801 as its result and ignores every other command; a dialog that takes 801
+  // over handles it without calling the base.
+  virtual void handleCommand(int id, int notify);
+
+ private:
+  void command(int id, int notify) final;
+};
