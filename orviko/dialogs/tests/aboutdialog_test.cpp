@@ -1,0 +1,39 @@
+// The about dialog: caption, version, picture and how it closes.
+#include <QLabel>
+#include <QTest>
+
+#include "bitmapbutton.h"
+#include "core/bordlg.h"
+#include "core/tests/coretest.h"
+#include "dialogs/aboutdialog.h"
+#include "modaldriver.h"
+
+namespace {
+
+class AboutDialogTest : public coretest::CoreTest {};
+
+TEST_F(AboutDialogTest, ShowsTheVersionAndThePictureAndClosesWithOk) {
+  QString caption;
+  QStringList texts;
+  QSize picture;
+  testsupport::WhenNextModalAppears([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    auto* face = qobject_cast<platform::BitmapButton*>(static_cast<bordlg_ZEF*>(dialog)->control(299));
+    if (face && face->hasFaces()) picture = face->grab().size();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(RunAboutDialog(nullptr), 800);
+  EXPECT_EQ(caption, QString("Tietoja Pilvikkosta"));
+  EXPECT_TRUE(texts.contains("Versio:"));
+  EXPECT_TRUE(texts.contains("1.2.951203"));
+  EXPECT_FALSE(picture.isEmpty());
+  EXPECT_EQ(QPixmap(":/bitmaps/1299.png").size(), QSize(221, 124));
+}
+
+TEST_F(AboutDialogTest, EscapeClosesItToo) {
+  testsupport::WhenNextModalAppears([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  EXPECT_EQ(RunAboutDialog(nullptr), 801);
+}
+
+}  // namespace

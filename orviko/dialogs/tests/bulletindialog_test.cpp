@@ -1,0 +1,37 @@
+// The bulletin dialog opens without waiting, one per bulletin, and closes itself.
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+#include "core/bordlg.h"
+#include "core/tests/coretest.h"
+#include "dialogs/bulletindialog.h"
+
+namespace {
+
+class BulletinDialogTest : public coretest::CoreTest {};
+
+TEST_F(BulletinDialogTest, EachBulletinOpensItsOwnDialogShowingTheText) {
+  QWidget animation;
+  animation.show();
+  QPointer<bordlg_ZEF> first = OpenBulletinDialog(&animation, "Myrskyvaroitus\r\nSuomenlahdelle.");
+  QPointer<bordlg_ZEF> second = OpenBulletinDialog(&animation, "Toinen tiedote.");
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first.data(), second.data());
+  EXPECT_TRUE(first->isVisible() && second->isVisible());
+  EXPECT_FALSE(first->isModal());
+  EXPECT_EQ(first->windowTitle(), QString("Pilvikko - Tiedote"));
+  EXPECT_EQ(first->multiLineEdit(571)->toPlainText(), QString("Myrskyvaroitus\nSuomenlahdelle."));
+  EXPECT_TRUE(first->multiLineEdit(571)->isReadOnly());
+  EXPECT_FALSE(first->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+  first->button(IDOK)->click();  // "&Ok", id 1, arrives as 800
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  QTest::keyClick(second.data(), Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
+}
+
+}  // namespace
