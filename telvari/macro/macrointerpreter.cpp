@@ -38,15 +38,13 @@ std::string cutToCharacters(const std::string& text, std::size_t characters) {
   return text;
 }
 
-// A wait's one-shot timer. Qt timers take a signed 32-bit count of milliseconds, so a wait is
-// exact up to about 24 days.
+// A wait's one-shot timer.
 class WaitTimer {
  public:
   explicit WaitTimer(std::int32_t tenths) {
-    const long long milliseconds = std::clamp<long long>(tenths, 0, INT_MAX / 100) * 100;
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { expired_ = true; });
-    timer_.start(static_cast<int>(milliseconds));
+    timer_.start(WaitMilliseconds(tenths));
   }
   bool expired() const { return expired_; }
 
@@ -56,6 +54,10 @@ class WaitTimer {
 };
 
 }  // namespace
+
+int WaitMilliseconds(std::int32_t tenths) {
+  return static_cast<int>(std::clamp<std::int32_t>(tenths, 0, INT_MAX / 100) * 100);
+}
 
 bool NamesPassword(const std::string& text) {
   const std::string lower = lowerAscii(text);
@@ -366,7 +368,7 @@ void MacroInterpreter::showTimedMessage() {
   }
   const std::int32_t tenths = variables_.numberOf(command_.parameter(0));
   const std::string text = variables_.displayTextOf(command_.parameter(1)).substr(0, kMaxNameText);
-  host_.timedMessage(text, static_cast<int>(std::clamp<long long>(tenths, 0, INT_MAX / 100) * 100));
+  host_.timedMessage(text, WaitMilliseconds(tenths));
 }
 
 void MacroInterpreter::promptUser() {

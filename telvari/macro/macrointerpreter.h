@@ -62,6 +62,11 @@ class MacroInterpreter {
   Ending ending_{Ending::None};
 };
 
+// A wait of `tenths` tenths of a second in milliseconds. Waits are held in 32 bits, not in the
+// 16 bits of the old timer interface: a WAITFOR 700 waits 70 seconds rather than 4.5 (70000
+// cut to 16 bits). Negative waits are none; the longest is about 24 days.
+int WaitMilliseconds(std::int32_t tenths);
+
 // Key names whose values are passwords ("Salasana", "Password"...), compared without regard
 // to case; a prompt text that names a password makes the prompt masked.
 bool NamesPassword(const std::string& text);
