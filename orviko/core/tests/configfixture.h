@@ -1,0 +1,48 @@
+// The base of the configuration tests: the core tests' workspace and string library (which
+// holds the section and key names), with ORVIKO.INI and files of the working directory at hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "coretest.h"
+#include "dostime.h"
+#include "workspace.h"
+
+namespace configtest {
+
+class ConfigTest : public coretest::CoreTest {
+ protected:
+  std::filesystem::path configPath() const { return workspace_.windir() / "ORVIKO.INI"; }
+  void writeConfig(const std::string& text) const { testsupport::writeFile(configPath(), text); }
+  std::string config() const { return testsupport::readFile(configPath()); }
+
+  // A file below the working directory, with its directories made.
+  std::filesystem::path makeFile(const std::filesystem::path& relative,
+                                 const std::string& bytes = "x") const {
+    const std::filesystem::path path = workspace_.cwd() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    testsupport::writeFile(path, bytes);
+    return path;
+  }
+};
+
+// Local time (daylight saving off) of a date and time.
+inline std::time_t localTime(int year, int month, int day, int hour = 0, int minute = 0) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return platform::MakeTimeNoDst(t);
+}
+
+inline void setFileTime(const std::filesystem::path& path, std::time_t time) {
+  ASSERT_TRUE(platform::SetFileModificationTime(path.string(), time)) << path;
+}
+
+}  // namespace configtest
