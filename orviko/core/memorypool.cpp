@@ -1,4 +1,4 @@
-#include "memorypool.h"
+#include "core/memorypool.h"
 
 #include <cstdlib>
 #include <cstring>

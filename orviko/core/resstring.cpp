@@ -1,4 +1,4 @@
-#include "resstring.h"
+#include "core/resstring.h"
 
 #include <QApplication>
 

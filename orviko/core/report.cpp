@@ -1,0 +1,95 @@
+#include "core/report.h"
+
+#include <QApplication>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "core/memorypool.h"
+#include "dialogs/messagedialog.h"
+#include "messagebox.h"
+
+namespace {
+
+constexpr int kApplicationName = 10010;
+constexpr int kModuleAndLine = 10251;  // "%s\n Modulissa: %s,\n Rivillä: %d"
+constexpr int kNoMemory = 10323;
+constexpr int kOutOfMemory = 10324;
+
+std::unique_ptr<ResString> noMemoryText;
+std::unique_ptr<ResString> outOfMemoryText;
+std::optional<int> queuedEnd;  // until the message loop has ended
+
+bool isPreloaded(const char* text, const std::unique_ptr<ResString>& preloaded) {
+  return preloaded && std::strcmp(text, preloaded->Text()) == 0;
+}
+
+// Nothing may be loaded at this point, so the caption is the one text the program spells
+// itself. The safety pool is given back first: the box needs memory to be built.
+void reportOutOfMemory(const char* text, int exitStatus) {
+  ReleaseSafetyPool();
+  MessageBox(nullptr, text, "Muisti lopussa!", MB_OK | MB_SYSTEMMODAL);
+  QueueProgramEnd(exitStatus);
+}
+
+}  // namespace
+
+void PreloadOutOfMemoryTexts() {
+  noMemoryText = std::make_unique<ResString>(kNoMemory);
+  outOfMemoryText = std::make_unique<ResString>(kOutOfMemory);
+}
+
+void ReleaseOutOfMemoryTexts() {
+  noMemoryText.reset();
+  outOfMemoryText.reset();
+}
+
+void QueueProgramEnd(int exitStatus) {
+  if (!QCoreApplication::instance()) return;
+  queuedEnd = exitStatus;
+  // As with PostQuitMessage the latest request gives the status; a request still queued when
+  // its loop has ended is stale and does nothing.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [] {
+        if (queuedEnd) QCoreApplication::exit(*queuedEnd);
+      },
+      Qt::QueuedConnection);
+}
+
+int RunMessageLoop() {
+  // A modal box shown after the request but before the loop (a notice later in start-up) takes
+  // the request in its own loop, which ends that box; the request is queued again for this one.
+  if (queuedEnd) QueueProgramEnd(*queuedEnd);
+  const int status = QApplication::exec();
+  queuedEnd.reset();
+  return status;
+}
+
+int ReportFailure(int condition, int number, const char* module, int line) {
+  if (!condition) return 0;
+  if (number == kNoMemory && noMemoryText)
+    return ReportText(condition, noMemoryText->Text(), module, line, number);
+  if (number == kOutOfMemory && outOfMemoryText)
+    return ReportText(condition, outOfMemoryText->Text(), module, line, number);
+  const ResString text(number);
+  return ReportText(condition, text.Text(), module, line, number);
+}
+
+int ReportText(int condition, const char* text, const char* module, int line, int number) {
+  if (!condition) return 0;
+  // A null text is what a failed allocation leaves: it is reported as the lack of memory.
+  if (!text || isPreloaded(text, noMemoryText)) {
+    reportOutOfMemory(text ? text : noMemoryText ? noMemoryText->Text() : "", kNoMemory);
+    return 0;
+  }
+  if (isPreloaded(text, outOfMemoryText)) {
+    reportOutOfMemory(text, kOutOfMemory);
+    return 0;
+  }
+  const ResString message =
+      module ? FormatText(ResString(kModuleAndLine).Text(), {text, module, line}) : ResString(text);
+  const ResString caption(kApplicationName);
+  return MessageDialog(caption.Text(), message.Text(), number, false, nullptr) ? 1 : 0;
+}

@@ -1,0 +1,208 @@
+// Start-up of the main program: the command line, the start-up values, the working
+// directories, the main window and the exit statuses of a real run.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/memorypool.h"
+#include "core/report.h"
+#include "core/zefapp.h"
+#include "coretest.h"
+#include "menutemplate.h"
+#include "workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandLineCase {
+  const char* commandLine;
+  const char* startSeries;
+  int x;
+  int y;
+};
+
+TEST(ParseCommandLine, WordsAndPositions) {
+  const CommandLineCase cases[] = {
+      {"", "", 5, 5},
+      {"SAT", "SAT", 5, 5},
+      {"SAT  +0,0", "", 0, 0},  // three words: SAT, an empty word, +0,0
+      {"A B", "B", 5, 5},
+      {"+20,40", "", 20, 40},
+      {"+12,x", "", 12, 0},
+      {"+20", "", 5, 5},   // no comma
+      {"+20,", "", 5, 5},  // comma last
+      {"+,7", "", 0, 7},
+      {"+-3,-4", "", -3, -4},
+      {"+5,6,7", "", 5, 6},
+      {"+x1,2", "", 0, 2},
+      {"SAT+1,2", "SAT+1,2", 5, 5},
+      {"SAT ", "SAT", 5, 5},  // a space at the end makes no word
+      {" SAT", "SAT", 5, 5},
+      {"SAT  ", "", 5, 5},  // the second space ends an empty word
+      {"RAD +1,2 SAT", "SAT", 1, 2},
+      {"S\xC3\x84HK\xC3\x96", "S\xC3\x84HK\xC3\x96", 5, 5},
+      {"+99999,-99999", "", 32767, -32768},
+      {"1 2 3 4 5 6 7 8 9 10 11", "10", 5, 5},  // words after the tenth are ignored
+      {"1 2 3 4 5 6 7 8 9 10 +1,1", "10", 5, 5},
+  };
+  for (const CommandLineCase& c : cases) {
+    const StartOptions options = ParseCommandLine(c.commandLine);
+    EXPECT_EQ(options.startSeries, c.startSeries) << '"' << c.commandLine << '"';
+    EXPECT_EQ(options.startPos.x, c.x) << '"' << c.commandLine << '"';
+    EXPECT_EQ(options.startPos.y, c.y) << '"' << c.commandLine << '"';
+  }
+}
+
+TEST(LoadStringLibrary, OnlyTheFinnishLetterFindsALibraryHere) {
+  const HINSTANCE finnish = LoadStringLibrary('f');
+  EXPECT_GT(finnish, HANDLE_ERROR_LIMIT);
+  FreeLibrary(finnish);
+  EXPECT_EQ(LoadStringLibrary('e'), ERROR_FILE_NOT_FOUND);  // not part of the package
+  EXPECT_LE(LoadStringLibrary('x'), HANDLE_ERROR_LIMIT);
+}
+
+class StartupTest : public coretest::CoreTest {
+ protected:
+  void writeIni(const std::string& text) {
+    testsupport::writeFile(workspace_.windir() / "ORVIKO.INI", text);
+  }
+};
+
+TEST_F(StartupTest, DebugFlagComesFromTheSettingsSection) {
+  ReadDebugFlag();
+  EXPECT_EQ(DebugFlag(), 0);
+  writeIni("[Asetukset]\nDebug=3\n");
+  ReadDebugFlag();
+  EXPECT_EQ(DebugFlag(), 3);
+}
+
+TEST_F(StartupTest, WorkingDirectoriesAreMadeRelativeToTheCurrentDirectory) {
+  fs::create_directory("luettelot");
+  writeIni(
+      "[Sarjat]\nKuvat=kuvat\nTaustat=kuvat\\taustat\nEdustat=\nLuettelot=luettelot\n"
+      "P\xC3\xA4ivitykset=puuttuu/paivitykset\n"
+      "[Tietoliikenne]\nHakemisto=" + (workspace_.root() / "saapuneet").string() + "\n");
+  CreateWorkingDirectories();
+  EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
+  EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat" / "taustat"));  // '\\' separates
+  EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "luettelot"));
+  EXPECT_FALSE(fs::exists(workspace_.cwd() / "puuttuu"));  // one level only, as mkdir
+  EXPECT_TRUE(fs::is_directory(workspace_.root() / "saapuneet"));
+}
+
+TEST_F(StartupTest, ApplicationKeepsTheParsedCommandLine) {
+  const ZEFApp app("Pilvikko", false, "SAT +20,40");
+  EXPECT_STREQ(app.StartSeries().Text(), "SAT");
+  EXPECT_EQ(app.StartPos().x, 20);
+  EXPECT_EQ(app.StartPos().y, 40);
+  EXPECT_FALSE(app.FirstInstance());
+  EXPECT_EQ(app.MainWindow(), nullptr);
+}
+
+TEST_F(StartupTest, MainWindowIsShownAndClosingItEndsTheRunWithZero) {
+  writeIni("[Sarjat]\nKuvat=kuvat\n");
+  ZEFApp app("Pilvikko", true, "+30,50");
+  bool shownBeforeClose = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = app.MainWindow();
+    ASSERT_NE(window, nullptr);
+    shownBeforeClose = window->isVisible();
+    EXPECT_EQ(window->windowTitle().toStdString(), "Pilvikko");
+    EXPECT_EQ(window->pos(), QPoint(30, 50));
+    EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
+    window->close();
+  });
+  EXPECT_EQ(app.Run(), kExitClosed);
+  EXPECT_TRUE(shownBeforeClose);
+}
+
+TEST_F(StartupTest, MenuOpensTheAboutDialog) {
+  ZEFApp app("Pilvikko", true, "");
+  std::string aboutCaption;
+  coretest::ModalRecorder dialogs([&](QWidget* dialog) {
+    aboutCaption = dialog->windowTitle().toStdString();
+    coretest::CloseModal(dialog);
+    QTimer::singleShot(0, app.MainWindow(), &QWidget::close);
+  });
+  QTimer::singleShot(0, [&] {
+    QAction* about = platform::FindMenuItem(app.MainWindow(), 299);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text().toStdString(), "&Tietoja...");
+    about->trigger();
+    QTimer::singleShot(10000, app.MainWindow(), &QWidget::close);  // when no dialog opened
+  });
+  EXPECT_EQ(app.Run(), kExitClosed);
+  EXPECT_EQ(dialogs.count(), 1);
+  EXPECT_EQ(aboutCaption, "Tietoja Pilvikkosta");
+}
+
+TEST_F(StartupTest, OutOfMemoryDuringStartupEndsTheRunRightAfterTheWindowIsShown) {
+  PreloadOutOfMemoryTexts();
+  coretest::ModalRecorder boxes;
+  ReportFailure(1, 10324, "ZEFAPP", 165);
+  ASSERT_EQ(boxes.count(), 1);
+  ZEFApp app("Pilvikko", true, "");
+  EXPECT_EQ(app.Run(), 10324);
+  ASSERT_NE(app.MainWindow(), nullptr);
+  EXPECT_TRUE(app.MainWindow()->isVisible());
+  ReleaseOutOfMemoryTexts();
+}
+
+// The real program, started as a user would, in this test's own directories.
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  void start(const std::string& programDir, const QStringList& arguments = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PILVIKKO_PROGRAM_DIR", QString::fromStdString(programDir));
+    environment.insert("PILVIKKO_WINDIR", QString::fromStdString(workspace_.windir().string()));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process_.setProcessEnvironment(environment);
+    process_.setWorkingDirectory(QString::fromStdString(workspace_.cwd().string()));
+    process_.start(QString(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/orviko", arguments);
+    ASSERT_TRUE(process_.waitForStarted(10000));
+  }
+  ~ProgramRunTest() override {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+
+  testsupport::ScopedWorkspace workspace_;
+  QProcess process_;
+};
+
+TEST_F(ProgramRunTest, EndsWithStatusOneWhenTheStringLibraryIsMissing) {
+  const fs::path emptyProgramDir = workspace_.root() / "programs";
+  fs::create_directory(emptyProgramDir);
+  start(emptyProgramDir.string(), {"SAT"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(process_.waitForFinished(20000));
+  EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process_.exitCode(), kExitNoStringLibrary);
+  EXPECT_TRUE(process_.readAllStandardOutput().isEmpty());
+}
+
+TEST_F(ProgramRunTest, StartsUpToTheMessageLoop) {
+  testsupport::writeFile(workspace_.windir() / "ORVIKO.INI",
+                         "[Sarjat]\nKuvat=kuvat\n[Tietoliikenne]\nHakemisto=saapuneet\n");
+  start(PILVIKKO_PROGRAM_DIR_FOR_TESTS, {"SAT", "+10,10"});
+  if (HasFatalFailure()) return;
+  // The working directories are made after the main window exists.
+  const fs::path madeLast = workspace_.cwd() / "saapuneet";
+  for (int waited = 0; waited < 20000 && !fs::exists(madeLast); waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
+  EXPECT_TRUE(fs::is_directory(madeLast));
+  EXPECT_EQ(process_.state(), QProcess::Running);  // waiting in its message loop
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "core/zefapp.h"
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/bwccwindow.h"
+#include "core/report.h"
+#include "dialogs/aboutdialog.h"
+#include "dostime.h"
+#include "guiapp.h"
+#include "menutemplate.h"
+#include "modules.h"
+#include "profile.h"
+
+namespace {
+
+// String-table numbers of the texts used here.
+constexpr int kIniFileName = 10103;
+constexpr int kSettingsSection = 11000;
+constexpr int kDebugKey = 11030;
+constexpr int kTransferSection = 11300;
+constexpr int kDownloadDirKey = 11303;
+constexpr int kCatalogueSection = 11600;
+constexpr int kWorkingDirKeys[] = {11631, 11632, 11633, 11641, 11642};  // Kuvat ... Päivitykset
+
+int debugFlag = 0;
+
+// atoi's reading of a number: blanks, an optional sign, then digits; 0 when there are none.
+// The result is held to the 16-bit range of a window position instead of overflowing.
+std::int16_t positionNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    value = std::min<long>(value * 10 + (text[i] - '0'), 1L + INT16_MAX);
+  if (negative) value = -value;
+  return static_cast<std::int16_t>(std::clamp<long>(value, INT16_MIN, INT16_MAX));
+}
+
+std::vector<std::string_view> splitWords(std::string_view commandLine) {
+  std::vector<std::string_view> words;
+  if (commandLine.empty()) return words;
+  std::size_t start = 0;
+  while (words.size() < kMaxCommandWords) {
+    const std::size_t space = commandLine.find(' ', start);
+    if (space == std::string_view::npos) {
+      words.push_back(commandLine.substr(start));
+      break;
+    }
+    words.push_back(commandLine.substr(start, space - start));
+    start = space + 1;
+    if (start == commandLine.size()) break;  // a space at the very end makes no word
+  }
+  return words;
+}
+
+void applyPositionWord(std::string_view word, StartPosition& position) {
+  const std::size_t comma = word.find(',', 1);
+  if (comma == std::string_view::npos || comma + 1 == word.size()) return;
+  position.x = positionNumber(word.substr(1, comma - 1));
+  position.y = positionNumber(word.substr(comma + 1));
+}
+
+// What the main window offers until it has its full menu: the about dialog.
+constexpr int kAboutCommand = 299;
+constexpr platform::MenuItemTemplate kStartMenu[] = {
+    {platform::MenuEntry::Popup, 0, "&Apua", platform::MenuFlag::RightJustify},
+    {platform::MenuEntry::Item, kAboutCommand, "&Tietoja..."},
+    {platform::MenuEntry::EndPopup},
+};
+
+void addStartMenu(QWidget* window) {
+  QMenuBar* menuBar = platform::BuildMenuBar(window, kStartMenu, [window](int command) {
+    if (command == kAboutCommand) RunAboutDialog(window);
+  });
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(menuBar);
+  layout->addStretch();
+}
+
+}  // namespace
+
+HINSTANCE LoadStringLibrary(char localeLetter) {
+  switch (localeLetter) {
+    case 'e': return LoadLibrary("zefres_e.dll");
+    case 'f': return LoadLibrary("lauseko.dll");
+    default: return ERROR_FILE_NOT_FOUND;
+  }
+}
+
+void ReadDebugFlag() {
+  debugFlag = static_cast<std::int16_t>(
+      GetPrivateProfileInt(ResString(kSettingsSection).Text(), ResString(kDebugKey).Text(), 0,
+                           ResString(kIniFileName).Text()));
+}
+
+int DebugFlag() { return debugFlag; }
+
+StartOptions ParseCommandLine(std::string_view commandLine) {
+  StartOptions options;
+  for (std::string_view word : splitWords(commandLine)) {
+    if (!word.starts_with('+')) {
+      options.startSeries = word;
+    } else {
+      applyPositionWord(word, options.startPos);
+    }
+  }
+  return options;
+}
+
+void CreateWorkingDirectories() {
+  const ResString iniFile(kIniFileName);
+  auto makeDirectory = [&iniFile](int section, int key) {
+    const std::string name = platform::ToSlashes(platform::ProfileString(
+        ResString(section).Text(), ResString(key).Text(), "", iniFile.Text()));
+    std::error_code ignored;
+    if (!name.empty()) std::filesystem::create_directory(name, ignored);
+  };
+  for (int key : kWorkingDirKeys) makeDirectory(kCatalogueSection, key);
+  makeDirectory(kTransferSection, kDownloadDirKey);
+}
+
+ZEFApp::ZEFApp(const char* name, bool firstInstance, std::string_view commandLine)
+    : name_(name), firstInstance_(firstInstance) {
+  const StartOptions options = ParseCommandLine(commandLine);
+  startPos_ = options.startPos;
+  startSeries_.Assign(options.startSeries.c_str());
+}
+
+ZEFApp::~ZEFApp() = default;
+
+int ZEFApp::Run() {
+  if (!initInstance()) return kExitNoMainWindow;
+  // Closing the main window, the program's one top-level window, ends the loop with 0.
+  return RunMessageLoop();
+}
+
+bool ZEFApp::initInstance() {
+  mainWindow_ = initMainWindow();
+  if (!mainWindow_) return false;
+  // The window system's window is made now, so that a failure shows as such even when the
+  // program was asked to start hidden.
+  mainWindow_->winId();
+  if (!mainWindow_->windowHandle()) return false;
+  platform::ShowWithStartupState(mainWindow_.get());
+  CreateWorkingDirectories();
+  return true;
+}
+
+std::unique_ptr<QWidget> ZEFApp::initMainWindow() {
+  auto window = std::make_unique<ZEF_BWCC_Window>(nullptr, name_.Text());
+  addStartMenu(window.get());
+  window->move(startPos_.x, startPos_.y);
+  window->resize(340, 231);
+  return window;
+}

@@ -1,0 +1,85 @@
+// The main program's application object: command line, main window, working directories and the
+// message loop, plus the few start-up values the rest of the program reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "resstring.h"
+#include "wintypes.h"
+
+class QWidget;
+
+// The text library is chosen by this letter: 'f' is the package's own library, 'e' an English
+// one with the same numbers that the package does not bring along.
+inline constexpr char kLocaleLetter = 'f';
+
+// Loads the text library for a locale letter; a result of 32 or less is a failure (any letter
+// other than 'e' and 'f' loads nothing).
+HINSTANCE LoadStringLibrary(char localeLetter);
+
+// The debug flag, [Asetukset] Debug of ORVIKO.INI (default 0): non-zero shows extra diagnostic
+// messages. Read once at start-up.
+void ReadDebugFlag();
+int DebugFlag();
+
+// Where the main window first appears.
+struct StartPosition {
+  std::int16_t x{5};
+  std::int16_t y{5};
+};
+
+struct StartOptions {
+  StartPosition startPos;
+  std::string startSeries;  // the series shown first; empty for the configured one
+};
+
+// The command line holds at most this many words; words after the tenth are ignored.
+inline constexpr int kMaxCommandWords = 10;
+
+// Every space ends a word (two spaces in a row make an empty word; a space at the very end
+// makes none). A word "+x,y" sets the start position, any other word the start series, the
+// last one winning; "+x" without a comma, or with the comma last, is ignored.
+StartOptions ParseCommandLine(std::string_view commandLine);
+
+// The program's own exit statuses beside those of the out-of-memory reports.
+inline constexpr int kExitClosed = 0;
+inline constexpr int kExitNoStringLibrary = 1;
+inline constexpr int kExitNoSafetyPool = 2;
+inline constexpr int kExitNoMainWindow = -3;
+
+class ZEFApp {
+ public:
+  // The command line is parsed here. `firstInstance` is false when another copy of the program
+  // was running when this one started.
+  ZEFApp(const char* name, bool firstInstance, std::string_view commandLine);
+  ~ZEFApp();
+  ZEFApp(const ZEFApp&) = delete;
+  ZEFApp& operator=(const ZEFApp&) = delete;
+
+  // Creates and shows the main window, creates the working directories and runs the message
+  // loop until the main window is closed or the program is asked to end; returns the exit status.
+  int Run();
+
+  const StartPosition& StartPos() const { return startPos_; }
+  const ResString& StartSeries() const { return startSeries_; }
+  bool FirstInstance() const { return firstInstance_; }
+  QWidget* MainWindow() const { return mainWindow_.get(); }
+
+ private:
+  bool initInstance();
+  std::unique_ptr<QWidget> initMainWindow();
+
+  ResString name_;
+  bool firstInstance_{true};
+  StartPosition startPos_;
+  ResString startSeries_;
+  std::unique_ptr<QWidget> mainWindow_;
+};
+
+// Makes the working directories named in ORVIKO.INI ([Sarjat] Kuvat, Taustat, Edustat,
+// Luettelot, Päivitykset and [Tietoliikenne] Hakemisto), relative to the current directory.
+// A directory that exists already, or an empty name, is passed over.
+void CreateWorkingDirectories();

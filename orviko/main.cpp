@@ -1,0 +1,64 @@
+// The main program's entry: start-up and shutdown in the order the rest of the program relies
+// on. The texts are loaded first, since every message needs them; the two out-of-memory texts
+// and the safety pool come next, so that running out of memory can be reported from then on.
+#include <QApplication>
+
+#include <string>
+
+#include "core/memorypool.h"
+#include "core/report.h"
+#include "core/resstring.h"
+#include "core/zefapp.h"
+#include "bwcclook.h"
+#include "guiapp.h"
+#include "modules.h"
+
+namespace {
+
+constexpr int kApplicationName = 10010;
+constexpr int kOutOfMemory = 10324;
+
+// Windows hands a program its command line as one text; here the words that Qt has not taken
+// (such as -platform) are joined again, so that the program splits them by its own rules.
+std::string commandLineText(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const HINSTANCE library = LoadStringLibrary(kLocaleLetter);
+  if (library <= HANDLE_ERROR_LIMIT) return kExitNoStringLibrary;
+  SetStringLibrary(library);
+
+  QApplication windowSystem(argc, argv);
+  platform::InstallQtDispatchHook();
+
+  PreloadOutOfMemoryTexts();
+  ReportFailure(!ReserveSafetyPool(), kOutOfMemory, "ZEFAPP", 165);
+  if (!ReserveSafetyPool()) return kExitNoSafetyPool;
+
+  // The dialogs and buttons take the package's look before the first of them is made.
+  platform::ApplyBwccLook(windowSystem);
+  // (The animation module's choice of drawing method for this display joins here.)
+  ReadDebugFlag();
+
+  // The rendezvous of running copies will tell whether this is the first; until then every copy
+  // counts as the first.
+  const bool firstInstance = true;
+  int status = kExitClosed;
+  {
+    const ResString applicationName(kApplicationName);
+    ZEFApp application(applicationName.Text(), firstInstance, commandLineText(argc, argv));
+    status = application.Run();
+  }  // the application object goes first, then the application name
+  FreeLibrary(library);
+  ReleaseOutOfMemoryTexts();
+  // The parent sees a status above 255 as its low byte: 10323 as 51, 10324 as 132, -3 as 253.
+  return status;
+}
