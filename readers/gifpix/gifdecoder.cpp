@@ -155,14 +155,13 @@ class GifDecoder final : public DataBlockSource {
   WORD screenHeight_{0};
   ColourMap globalMap_;
   int globalColourCount_{0};
-  int colourResolution_{0};
-  int background_{0};
-  int aspect_{0};
-  // From the last graphic control extension.
-  int transparentIndex_{-1};
-  int delay_{-1};
-  int inputFlag_{-1};
-  int disposal_{0};
+  // The last graphic control extension's fields; only the transparent index changes a result.
+  struct GraphicControl {
+    int transparentIndex{-1};
+    int delay{-1};
+    int inputFlag{-1};
+    int disposal{0};
+  } graphicControl_;
 
   ColourMap localMap_;
   readers::GlobalBuffer image_;
@@ -259,13 +258,11 @@ void GifDecoder::ReadHeaderAndScreen() {
   screenHeight_ = LittleEndian16(screen + 2);
   const BYTE flags = screen[4];
   globalColourCount_ = 2 << (flags & kTableSizeBits);
-  colourResolution_ = ((flags >> 4) & 7) + 1;
-  background_ = screen[5];
-  aspect_ = screen[6];
+  const BYTE aspect = screen[6];  // the background index (screen[5]) is not used
   // A screen without pixels would make an image without pixels, which no caller can show.
   if (screenWidth_ == 0 || screenHeight_ == 0) return Error(kNoScreenDescriptor);
   if (flags & kColourTableFlag) ReadColourMap(globalMap_, globalColourCount_, kBadGlobalColormap);
-  if (!error_ && aspect_ != 0 && aspect_ != kSquarePixelsAspect)
+  if (!error_ && aspect != 0 && aspect != kSquarePixelsAspect)
     Message("warning - non-square pixels");
 }
 
@@ -314,14 +311,14 @@ void GifDecoder::ApplyGraphicControl() {
   BYTE block[kMaxBlock]{};
   // An empty first sub-block already closed the extension: there is nothing left to skip.
   if (ReadDataBlock(block) <= 0) return;
-  disposal_ = (block[0] >> 2) & 7;
-  inputFlag_ = (block[0] >> 1) & 1;
-  delay_ = block[1] + 256 * block[2];
+  graphicControl_.disposal = (block[0] >> 2) & 7;
+  graphicControl_.inputFlag = (block[0] >> 1) & 1;
+  graphicControl_.delay = block[1] + 256 * block[2];
   if (block[0] & kTransparentFlag) {
-    transparentIndex_ = block[3];
+    graphicControl_.transparentIndex = block[3];
     for (int i = 0; i < globalColourCount_; ++i) {
       const bool black = globalMap_.red[i] == 0 && globalMap_.green[i] == 0 && globalMap_.blue[i] == 0;
-      if (i == transparentIndex_) {
+      if (i == graphicControl_.transparentIndex) {
         SetColour(globalMap_, i, 0);
       } else if (black) {
         SetColour(globalMap_, i, 1);

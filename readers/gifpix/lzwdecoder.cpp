@@ -16,7 +16,7 @@ LzwDecoder::LzwDecoder(DataBlockSource& source, int minimumCodeSize)
     : source_(source), initialCodeSize_(minimumCodeSize + 1) {
   clearCode_ = 1 << minimumCodeSize;
   endCode_ = clearCode_ + 1;
-  for (int k = 0; k < clearCode_; ++k) suffix_[k] = static_cast<std::uint16_t>(k);
+  for (int k = 0; k < clearCode_; ++k) suffix_[k] = static_cast<BYTE>(k);
   nextFreeCode_ = kTableSize;  // the whole table is new
   ResetTables();
 }
@@ -38,8 +38,11 @@ void LzwDecoder::ResetTables() {
 bool LzwDecoder::FillBits() {
   while (bitCount_ < codeSize_) {
     if (blockPosition_ < blockLength_) {
-      bits_ |= static_cast<std::uint32_t>(block_[blockPosition_++]) << bitCount_;
-      bitCount_ += 8;
+      // As many bytes as the accumulator takes, so that the next few codes need no refill.
+      while (bitCount_ <= kAccumulatorBits - 8 && blockPosition_ < blockLength_) {
+        bits_ |= static_cast<std::uint64_t>(block_[blockPosition_++]) << bitCount_;
+        bitCount_ += 8;
+      }
     } else if (!dataEnded_) {
       const int length = source_.ReadDataBlock(block_.data());
       dataEnded_ = length <= 0;
@@ -82,32 +85,39 @@ int LzwDecoder::DecodeCode() {
     }
     return Finish(kEndOfData);
   }
+  return ExpandCode(code);
+}
+
+// The classic expansion: the code's suffixes are pushed while its prefix chain is walked, so
+// the stack holds the string last pixel first. Locals keep the walk out of the members' way
+// (byte stores may alias them).
+int LzwDecoder::ExpandCode(int code) {
+  BYTE* const stack = stack_.data();
+  const std::uint16_t* const prefix = prefix_.data();
+  const BYTE* const suffix = suffix_.data();
+  const int clearCode = clearCode_;
   const int readCode = code;
+  int size = stackSize_;
   if (code >= nextFreeCode_) {
-    stack_[stackSize_++] = static_cast<std::uint16_t>(firstCode_);
+    stack[size++] = static_cast<BYTE>(firstCode_);
     code = oldCode_;
   }
-  while (code >= clearCode_) {
-    if (stackSize_ >= kStackSize) {
-      source_.Error(kErrorStackOverflow, "Stack overflow BIG ERROR");
-      return Finish(kFailed);
-    }
-    stack_[stackSize_++] = suffix_[code];
-    if (code == prefix_[code]) {
+  while (code >= clearCode) {
+    if (size >= kStackSize) return StackOverflow();
+    stack[size++] = suffix[code];
+    const int next = prefix[code];
+    if (next == code) {
       source_.Error(kErrorCircularEntry, "circular table entry BIG ERROR");
       return Finish(kFailed);
     }
-    code = prefix_[code];
+    code = next;
   }
-  if (stackSize_ >= kStackSize) {
-    source_.Error(kErrorStackOverflow, "Stack overflow BIG ERROR");
-    return Finish(kFailed);
-  }
-  firstCode_ = suffix_[code];
-  stack_[stackSize_++] = static_cast<std::uint16_t>(firstCode_);
+  if (size >= kStackSize) return StackOverflow();
+  firstCode_ = suffix[code];
+  stack[size++] = static_cast<BYTE>(firstCode_);
   if (nextFreeCode_ < kTableSize) {
     prefix_[nextFreeCode_] = static_cast<std::uint16_t>(oldCode_);
-    suffix_[nextFreeCode_] = static_cast<std::uint16_t>(firstCode_);
+    suffix_[nextFreeCode_] = static_cast<BYTE>(firstCode_);
     ++nextFreeCode_;
     if (nextFreeCode_ >= codeSizeLimit_ && codeSizeLimit_ < kTableSize) {
       codeSizeLimit_ *= 2;
@@ -115,7 +125,13 @@ int LzwDecoder::DecodeCode() {
     }
   }
   oldCode_ = readCode;
-  return stack_[--stackSize_];
+  stackSize_ = size - 1;
+  return stack[size - 1];
+}
+
+int LzwDecoder::StackOverflow() {
+  source_.Error(kErrorStackOverflow, "Stack overflow BIG ERROR");
+  return Finish(kFailed);
 }
 
 std::size_t LzwDecoder::ReadPixels(BYTE* out, std::size_t count) {
@@ -123,7 +139,10 @@ std::size_t LzwDecoder::ReadPixels(BYTE* out, std::size_t count) {
   while (done < count) {
     if (stackSize_ > 0) {
       const std::size_t take = std::min(static_cast<std::size_t>(stackSize_), count - done);
-      for (std::size_t i = 0; i < take; ++i) out[done++] = static_cast<BYTE>(stack_[--stackSize_]);
+      const BYTE* top = stack_.data() + stackSize_;
+      for (std::size_t i = 0; i < take; ++i) out[done + i] = *--top;
+      done += take;
+      stackSize_ -= static_cast<int>(take);
       continue;
     }
     const int pixel = DecodeCode();

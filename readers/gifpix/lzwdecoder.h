@@ -50,7 +50,7 @@ class LzwDecoder {
   void ResetTables();
   int ReadCode() {
     if (bitCount_ < codeSize_ && !FillBits()) return kFailed;
-    const int code = static_cast<int>(bits_ & ((1u << codeSize_) - 1));
+    const int code = static_cast<int>(bits_ & ((std::uint64_t{1} << codeSize_) - 1));
     bits_ >>= codeSize_;
     bitCount_ -= codeSize_;
     return code;
@@ -58,6 +58,8 @@ class LzwDecoder {
   // Gathers the bits of a code from the sub-blocks; false when none are left.
   bool FillBits();
   int DecodeCode();
+  int ExpandCode(int code);
+  int StackOverflow();
   int Finish(int result) { return status_ = result; }
 
   DataBlockSource& source_;
@@ -72,12 +74,14 @@ class LzwDecoder {
   int firstCode_{0};
   int oldCode_{0};
   std::array<std::uint16_t, kTableSize> prefix_{};
-  std::array<std::uint16_t, kTableSize> suffix_{};
-  std::array<std::uint16_t, kStackSize> stack_;  // only the first stackSize_ entries matter
+  // Suffixes and the stack hold pixel values, which end up as bytes whatever the code was.
+  std::array<BYTE, kTableSize> suffix_{};
+  std::array<BYTE, kStackSize> stack_;  // only the first stackSize_ entries matter
   int stackSize_{0};
 
   // Bit reader: codes are read least significant bit first from the concatenated sub-blocks.
-  std::uint32_t bits_{0};
+  static constexpr int kAccumulatorBits = 64;
+  std::uint64_t bits_{0};
   int bitCount_{0};
   std::array<BYTE, DataBlockSource::kMaxBlock> block_{};
   int blockLength_{0};
