@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -12,9 +13,18 @@ namespace platform {
 
 namespace {
 
-// Seconds east of UTC of the zone's standard time.
+// Seconds east of UTC of the zone's standard time. The zone is read again only when TZ
+// changes, since tzset is costly and conversions run once per listed file.
 long standardOffset() {
-  tzset();
+  static std::string zone;
+  static bool known = false;
+  const char* tz = std::getenv("TZ");
+  const std::string current = tz ? std::string("=") + tz : std::string();
+  if (!known || current != zone) {
+    tzset();
+    zone = current;
+    known = true;
+  }
   return -timezone;
 }
 
