@@ -259,11 +259,11 @@ void ModemProgram::showMacroCaption(bool running) {
   window_->setCaption(running ? TextId::CaptionMacro : TextId::CaptionTerminal);
 }
 
-void ModemProgram::showMacroMenus(bool) { updateMenus(); }
-
-void ModemProgram::updateMenus() {
-  window_->updateMenus(macros_.running(), mode_ == ProgramMode::Transfer);
+void ModemProgram::showMacroMenus(bool running) {
+  window_->updateMenus(running, mode_ == ProgramMode::Transfer);
 }
+
+void ModemProgram::updateMenus() { showMacroMenus(macros_.running()); }
 
 std::optional<std::string> ModemProgram::chooseMacroFile() {
   RunDialog dialog(window_.get());
