@@ -1,0 +1,129 @@
+#include "dialogs/textwindow.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include <array>
+
+#include "menutemplate.h"
+
+namespace {
+
+using platform::MenuEntry;
+using platform::MenuItemTemplate;
+
+// Menu resource "MENU_EDIT".
+constexpr std::array<MenuItemTemplate, 16> kEditMenu{{
+    {MenuEntry::Popup, 0, "&Muokkaa"},
+    {MenuEntry::Item, TextWindow::kCopy, "&Kopioi\tCtrl+Ins"},
+    {MenuEntry::EndPopup},
+    {MenuEntry::Popup, 0, "&Kirjaisin"},
+    {MenuEntry::Popup, 0, "&Fontti"},
+    {MenuEntry::Item, TextWindow::kRoman, "&Roman"},
+    {MenuEntry::Item, TextWindow::kSwiss, "&Swiss"},
+    {MenuEntry::Item, TextWindow::kFixed, "S&taattinen"},
+    {MenuEntry::EndPopup},
+    {MenuEntry::Popup, 0, "&Koko"},
+    {MenuEntry::Item, 181, "Hyvin p&ieni"},
+    {MenuEntry::Item, 183, "&Pieni"},
+    {MenuEntry::Item, TextWindow::kNormalSize, "&Normaali"},
+    {MenuEntry::Item, 189, "&Suuri"},
+    {MenuEntry::Item, TextWindow::kLargestSize, "Hyvin S&uuri"},
+    {MenuEntry::EndPopup},
+}};
+
+constexpr QSize kDefaultSize{480, 300};
+constexpr int kSizeToHeight = 168;
+
+bool IsFamily(int choice) { return choice >= TextWindow::kRoman && choice <= TextWindow::kFixed; }
+bool IsSize(int choice) {
+  return choice >= TextWindow::kSmallestSize && choice <= TextWindow::kLargestSize;
+}
+
+}  // namespace
+
+TextWindow::TextWindow(QWidget* owner, const char* caption, QSize size, int familyChoice,
+                       int sizeChoice)
+    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      family_(IsFamily(familyChoice) ? familyChoice : kSwiss),
+      size_(IsSize(sizeChoice) ? sizeChoice : kNormalSize) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8(caption));
+  menu_ = platform::BuildMenuBar(this, kEditMenu, [this](int id) { Command(id); });
+  text_ = new QPlainTextEdit(this);
+  text_->setReadOnly(true);
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The owner puts the frame's text in as soon as a series is shown.
+  text_->setPlainText(QStringLiteral("foo"));
+  UpdateCheckMarks();
+  MakeFont();
+  resize(size.width() == 0 || size.height() == 0 ? kDefaultSize : size);
+}
+
+TextWindow::~TextWindow() = default;
+
+void TextWindow::SetText(const char* text) {
+  // The service's texts end their lines with CR LF; the control breaks at each LF.
+  QString shown = QString::fromUtf8(text ? text : "");
+  shown.remove(QLatin1Char('\r'));
+  text_->setPlainText(shown);
+}
+
+void TextWindow::Command(int id) {
+  if (id == kCopy) {
+    QMetaObject::invokeMethod(text_, &QPlainTextEdit::copy, Qt::QueuedConnection);
+  } else if (IsFamily(id)) {
+    family_ = id;
+  } else if (IsSize(id)) {
+    size_ = id;
+  } else {
+    return;
+  }
+  UpdateCheckMarks();
+  MakeFont();
+}
+
+void TextWindow::UpdateCheckMarks() {
+  for (int id = kRoman; id <= kFixed; ++id) platform::CheckMenuItem(menu_, id, id == family_);
+  for (int id = kSmallestSize; id <= kLargestSize; ++id)
+    platform::CheckMenuItem(menu_, id, id == size_);
+}
+
+void TextWindow::MakeFont() {
+  QFont font;
+  switch (family_) {
+    case kRoman:
+      font.setFamilies({QStringLiteral("serif")});
+      font.setStyleHint(QFont::Serif);
+      break;
+    case kFixed:
+      font.setFamilies({QStringLiteral("monospace")});
+      font.setStyleHint(QFont::TypeWriter);
+      font.setFixedPitch(true);
+      break;
+    default:
+      font.setFamilies({QStringLiteral("sans-serif")});
+      font.setStyleHint(QFont::SansSerif);
+      break;
+  }
+  font.setPixelSize(size_ - kSizeToHeight);
+  font.setWeight(QFont::Normal);
+  text_->setFont(font);
+}
+
+void TextWindow::resizeEvent(QResizeEvent*) {
+  if (isMinimized()) return;
+  const int top = menu_->sizeHint().height();
+  menu_->setGeometry(0, 0, width(), top);
+  text_->setGeometry(0, top, width(), std::max(height() - top, 0));
+}
+
+void TextWindow::closeEvent(QCloseEvent* event) {
+  emit Closing(this);
+  event->accept();
+}

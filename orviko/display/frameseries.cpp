@@ -1,0 +1,208 @@
+#include "display/frameseries.h"
+
+#include <cstdio>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "core/filenames.h"
+#include "core/memorypool.h"
+#include "core/report.h"
+#include "core/seriesentry.h"
+#include "core/textbar.h"
+#include "dialogs/messagedialog.h"
+#include "display/messagesallowed.h"
+#include "dostime.h"
+#include "textcodec.h"
+
+namespace {
+
+constexpr const char* kModule = "SERIES";
+constexpr int kFrameCaptionSuffix = 10018;  // " ... paina <F7>"
+constexpr int kTextExtension = 10104;       // "TXT"
+constexpr int kProgress = 10202;            // file name, number, count
+constexpr int kRejectedCaption = 10203;     // "Kuva hylätty."
+constexpr int kNoFrames = 10206;
+constexpr int kOutOfMemory = 10324;
+constexpr int kDeleteDamaged = 10900;       // full path
+
+// Text files are read this far; longer ones are cut.
+constexpr std::size_t kMaxTextBytes = 4095;
+// File times before 1981 are no real image dates (a DOS file date starts at 1980).
+constexpr int kFirstRealYear = 81;
+
+// The path with the characters after its last dot replaced by "TXT".
+std::string TextFilePath(const std::string& imagePath) {
+  const std::size_t dot = imagePath.rfind('.');
+  if (dot == std::string::npos) return {};
+  return imagePath.substr(0, dot + 1) + ResString(kTextExtension).Text();
+}
+
+// The text that accompanies an image, empty when there is none. A cut that splits a UTF-8
+// character leaves that character out rather than reading the whole text as Windows-1252.
+ResString ReadFrameText(const std::string& imagePath) {
+  const std::string path = TextFilePath(imagePath);
+  if (path.empty()) return {};
+  std::ifstream file(platform::ResolveCaseInsensitive(path), std::ios::binary);
+  if (!file) return {};
+  std::string bytes(kMaxTextBytes, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  if (bytes.size() == kMaxTextBytes && !platform::IsValidUtf8(bytes)) {
+    for (std::size_t cut = 1; cut <= 3 && cut < bytes.size(); ++cut) {
+      const std::string_view kept(bytes.data(), bytes.size() - cut);
+      if (platform::IsValidUtf8(kept)) {
+        bytes.resize(kept.size());
+        break;
+      }
+    }
+  }
+  return ResString(platform::DecodeLegacyText(bytes).c_str());
+}
+
+ResString FrameTitle(const char* titleName, const std::tm& time) {
+  if (time.tm_year < kFirstRealYear) return ResString(titleName);
+  return FormatText("%s - %d.%2d. %2d:%02d",
+                    {titleName, time.tm_mday, time.tm_mon + 1, time.tm_hour, time.tm_min});
+}
+
+void AskToDeleteDamaged(const std::string& path) {
+  if (!MessagesAllowed()) return;
+  const ResString question = FormatText(ResString(kDeleteDamaged).Text(), {path.c_str()});
+  if (MessageDialog(ResString(kRejectedCaption).Text(), question.Text(), kDeleteDamaged, true,
+                    nullptr)) {
+    std::remove(path.c_str());
+  }
+}
+
+class Loader {
+ public:
+  Loader(int total, ZEF_Text_Bar* progress) : total_(total), progress_(progress) {}
+
+  // One more file dealt with.
+  void Step(std::string_view name) {
+    ++done_;
+    if (progress_) progress_->SetText(FormatText(ResString(kProgress).Text(), {name, done_, total_}).Text());
+  }
+
+ private:
+  int total_{0};
+  int done_{0};
+  ZEF_Text_Bar* progress_{nullptr};
+};
+
+std::unique_ptr<FrameBitmap> LoadLayer(const ResString& name, const ResString& directory,
+                                       bool whiteKey, Loader& loader) {
+  if (*name.Text() == '\0') return nullptr;
+  loader.Step(name.Text());
+  const ResString path = JoinPath(directory.Text(), name.Text());
+  auto layer = std::make_unique<FrameBitmap>(
+      platform::ResolveCaseInsensitive(path.Text()).c_str(), FileExtension(name.Text()).c_str(),
+      nullptr, nullptr, whiteKey);
+  if (!layer->IsValid()) layer.reset();
+  return layer;
+}
+
+}  // namespace
+
+FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, const bool& abort,
+                         ZEF_Text_Bar* progress) {
+  const FrameList& list = settings.frames;
+  const bool whiteKey = list.colourLayers;
+  const int total = CountSelected(list) + (*list.foregroundLayer.Text() ? 1 : 0) +
+                    (*list.backgroundLayer.Text() ? 1 : 0);
+  Loader loader(total, progress);
+  const auto overlay =
+      LoadLayer(list.foregroundLayer, list.foregroundDirectory, whiteKey, loader);
+  const auto background =
+      LoadLayer(list.backgroundLayer, list.backgroundDirectory, whiteKey, loader);
+
+  for (int i = 1; i <= list.count && !abort && i <= kMaxFrames; ++i) {
+    // The safety pool is gone only when memory has run out: stop before using more.
+    if (!SafetyPoolHeld()) {
+      ReportFailure(1, kOutOfMemory, kModule, 111);
+      break;
+    }
+    const FrameEntry* entry = list.frames[list.count - i].get();
+    if (!entry || !entry->selected) continue;
+    loader.Step(entry->fileName.Text());
+    const std::string path = platform::ResolveCaseInsensitive(
+        JoinPath(list.imageDirectory.Text(), entry->fileName.Text()).Text());
+    std::unique_ptr<FrameBitmap> bitmap(new (std::nothrow) FrameBitmap(
+        path.c_str(), FileExtension(entry->fileName.Text()).c_str(), overlay.get(),
+        background.get(), whiteKey));
+    if (!bitmap) {
+      ReportFailure(1, kOutOfMemory, kModule, 132);
+      break;
+    }
+    if (!bitmap->IsValid()) {
+      bitmap.reset();
+      AskToDeleteDamaged(path);
+      continue;
+    }
+    frames_.push_back({std::move(bitmap), ReadFrameText(path), FrameTitle(titleName, entry->imageTime)});
+  }
+
+  if (frames_.empty()) {
+    ReportFailure(1, kNoFrames, nullptr, 0);
+    return;
+  }
+  size_ = Frame(1)->Size();
+}
+
+FrameSeries::~FrameSeries() = default;
+
+int FrameSeries::Resolve(int n) const {
+  if (n <= 0) return current_;
+  return n > Count() ? Count() : n;
+}
+
+const FrameSeries::LoadedFrame* FrameSeries::Slot(int n) const {
+  n = Resolve(n);
+  if (n < 1 || n > Count()) return nullptr;
+  return &frames_[Count() - n];
+}
+
+bool FrameSeries::SetCurrent(int n) {
+  if (n < 1 || n > Count()) return false;
+  current_ = n;
+  return true;
+}
+
+int FrameSeries::Next() {
+  if (current_ < Count()) ++current_;
+  return current_;
+}
+
+int FrameSeries::Prev() {
+  if (current_ > 1) --current_;
+  return current_;
+}
+
+const FrameBitmap* FrameSeries::Frame(int n) const {
+  if (n < 1 || n > Count()) return nullptr;
+  return frames_[Count() - n].bitmap.get();
+}
+
+const ResString& FrameSeries::Text(int n) const {
+  static const ResString empty;
+  const LoadedFrame* slot = Slot(n);
+  return slot ? slot->text : empty;
+}
+
+ResString FrameSeries::Caption(int n) const {
+  const LoadedFrame* slot = Slot(n);
+  if (!slot) return {};
+  const std::string_view text = slot->text.Text();
+  const std::size_t lineEnd = text.find_first_of("\r\n");
+  const bool moreLines = lineEnd != std::string_view::npos;
+  const std::string firstLine(text.substr(0, lineEnd));
+  ResString caption(firstLine.empty() ? slot->title.Text() : firstLine.c_str());
+  if (moreLines) caption.Append(ResString(kFrameCaptionSuffix).Text());
+  return caption;
+}
+
+void FrameSeries::DrawFrame(QPainter& painter, const PixelRect& destination,
+                            const PixelRect& source, int n) const {
+  if (const LoadedFrame* slot = Slot(n)) slot->bitmap->Draw(painter, destination, source);
+}

@@ -1,0 +1,127 @@
+// What the display tests share: each test case in its own Windows and working directory with a
+// fixed time zone, the real string library, the start-up state the display code relies on
+// (the memory safety pool, message dispatching in long work), and a log of the program's
+// message dialogs, answered as the test asks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/memorypool.h"
+#include "core/resstring.h"
+#include "core/zefapp.h"
+#include "dialogtemplate.h"
+#include "display/messagesallowed.h"
+#include "guiapp.h"
+#include "modules.h"
+#include "qtapplication.h"
+#include "workspace.h"
+
+namespace displaytest {
+
+struct ShownMessage {
+  std::string caption;
+  std::string text;
+};
+
+// Every message dialog that opens while the log lives, in order. Each is answered with OK,
+// or with Cancel where `answer` says no.
+class MessageLog {
+ public:
+  using Answer = std::function<bool(const ShownMessage&)>;
+
+  MessageLog() {
+    testsupport::GuiApplication();
+    QObject::connect(&poll_, &QTimer::timeout, [this] { takeNewDialogs(); });
+    poll_.start(2);
+  }
+  void AnswerWith(Answer answer) { answer_ = std::move(answer); }
+
+  const std::vector<ShownMessage>& Messages() const { return messages_; }
+  int Count() const { return static_cast<int>(messages_.size()); }
+  // How many messages so far held `part`.
+  int CountHolding(const std::string& part) const {
+    int n = 0;
+    for (const ShownMessage& m : messages_) n += m.text.find(part) != std::string::npos;
+    return n;
+  }
+
+ private:
+  static constexpr int kOk = 800;
+  static constexpr int kCancel = 801;
+  static constexpr int kMessageText = 599;
+
+  void takeNewDialogs() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<platform::TemplateDialog*>(window);
+      if (!dialog || !dialog->isVisible() || !dialog->isModal() || known(dialog)) continue;
+      seen_.emplace_back(dialog);
+      ShownMessage message{dialog->windowTitle().toStdString(), dialog->GetDlgItemText(kMessageText)};
+      messages_.push_back(message);
+      const bool ok = !answer_ || answer_(message);
+      if (QAbstractButton* button = dialog->button(ok ? kOk : kCancel)) button->click();
+    }
+  }
+  bool known(QWidget* window) const {
+    for (const auto& seen : seen_)
+      if (seen == window) return true;
+    return false;
+  }
+
+  Answer answer_;
+  std::vector<ShownMessage> messages_;
+  std::vector<QPointer<QWidget>> seen_;
+  QTimer poll_;
+};
+
+class StringLibrary {
+ public:
+  StringLibrary() : library_(LoadStringLibrary(kLocaleLetter)) {
+    EXPECT_GT(library_, HANDLE_ERROR_LIMIT) << "lauseko.so is missing from the program directory";
+    SetStringLibrary(library_);
+  }
+  ~StringLibrary() {
+    SetStringLibrary(0);
+    FreeLibrary(library_);
+  }
+  StringLibrary(const StringLibrary&) = delete;
+  StringLibrary& operator=(const StringLibrary&) = delete;
+
+ private:
+  HINSTANCE library_;
+};
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  DisplayTest() {
+    // As start-up leaves them: the pool reserved, long work keeping the windows alive.
+    ReserveSafetyPool();
+    platform::InstallQtDispatchHook();
+    SetMessagesAllowed(true);
+  }
+  ~DisplayTest() override {
+    SetMessagesAllowed(true);
+    SetDebug(false);
+  }
+
+  // The debug flag as start-up reads it from ORVIKO.INI.
+  void SetDebug(bool on) {
+    testsupport::writeFile(workspace_.windir() / "ORVIKO.INI",
+                           on ? "[Asetukset]\nDebug=1\n" : "[Asetukset]\nDebug=0\n");
+    ReadDebugFlag();
+  }
+
+  testsupport::ScopedWorkspace workspace_;
+  StringLibrary library_;
+  MessageLog messages_;
+};
+
+}  // namespace displaytest

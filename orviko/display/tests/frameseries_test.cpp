@@ -1,0 +1,166 @@
+#include <QTimer>
+
+#include <filesystem>
+
+#include "core/seriesentry.h"
+#include "displaytest.h"
+#include "display/frameseries.h"
+#include "seriesfixture.h"
+
+namespace {
+
+using displaytest::LocalTime;
+using displaytest::SeriesFixture;
+
+class FrameSeriesTest : public displaytest::DisplayTest {
+ protected:
+  std::unique_ptr<FrameSeries> load() {
+    entry_ = std::make_unique<SeriesEntry>(series_.Id());
+    return std::make_unique<FrameSeries>(*entry_, entry_->description.Text(), abort_, nullptr);
+  }
+
+  SeriesFixture series_{workspace_};
+  std::unique_ptr<SeriesEntry> entry_;
+  bool abort_{false};
+};
+
+TEST_F(FrameSeriesTest, LoadsTheHundredNewestOfMoreFilesOldestFirst) {
+  for (int i = 0; i < 150; ++i) series_.AddFrame(i);
+  const auto frames = load();
+  ASSERT_EQ(frames->Count(), 100);
+  EXPECT_STREQ(frames->Text(1).Text(), "frame 50");
+  EXPECT_STREQ(frames->Text(100).Text(), "frame 149");
+  EXPECT_STREQ(frames->Caption(FrameSeries::kNewest).Text(), "frame 149");
+  EXPECT_EQ(frames->Current(), 1);
+  EXPECT_STREQ(frames->Text(FrameSeries::kCurrent).Text(), "frame 50");
+  EXPECT_EQ(frames->Size(), QSize(4, 3));
+  EXPECT_EQ(messages_.Count(), 0);
+}
+
+TEST_F(FrameSeriesTest, LoadsOnlyTheSelectedFiles) {
+  series_ = SeriesFixture(workspace_, "Näytä=2\n");
+  for (int i = 0; i < 5; ++i) series_.AddFrame(i, 6, 5);
+  const auto frames = load();
+  ASSERT_EQ(frames->Count(), 2);
+  EXPECT_STREQ(frames->Text(1).Text(), "frame 3");
+  EXPECT_STREQ(frames->Text(2).Text(), "frame 4");
+  EXPECT_EQ(frames->Size(), QSize(6, 5));
+}
+
+TEST_F(FrameSeriesTest, FrameNumbersStayInsideTheSeries) {
+  for (int i = 0; i < 3; ++i) series_.AddFrame(i);
+  const auto frames = load();
+  EXPECT_EQ(frames->Prev(), 1);
+  EXPECT_FALSE(frames->SetCurrent(0));
+  EXPECT_FALSE(frames->SetCurrent(4));
+  EXPECT_TRUE(frames->SetCurrent(3));
+  EXPECT_EQ(frames->Next(), 3);
+  EXPECT_EQ(frames->Prev(), 2);
+  EXPECT_EQ(frames->Frame(0), nullptr);
+  EXPECT_EQ(frames->Frame(4), nullptr);
+  EXPECT_NE(frames->Frame(3), nullptr);
+  EXPECT_EQ(frames->Resolve(0), 2);
+  EXPECT_EQ(frames->Resolve(FrameSeries::kNewest), 3);
+}
+
+TEST_F(FrameSeriesTest, TitlesShowTheImageTimeFromRealDatesOn) {
+  struct Case {
+    const char* name;
+    std::time_t fileTime;
+    const char* expected;
+  } cases[] = {
+      {"S9051430.BMP", LocalTime(1995, 12, 6), "Satelliitti - 5.12. 14:30"},
+      {"S9010905.BMP", LocalTime(2024, 3, 2), "Satelliitti - 1. 3.  9:05"},
+      {"S9010000.BMP", LocalTime(1980, 1, 1), "Satelliitti"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(series_.ImageDir());
+    const auto path = series_.ImageDir() / c.name;
+    displaytest::WriteBmp(path, 2, 2, displaytest::DistinctColours(2), [](int, int) { return BYTE{1}; });
+    platform::SetFileModificationTime(path.string(), c.fileTime);
+    const auto frames = load();
+    ASSERT_EQ(frames->Count(), 1) << c.name;
+    EXPECT_STREQ(frames->Caption(1).Text(), c.expected) << c.name;
+  }
+}
+
+TEST_F(FrameSeriesTest, CaptionsAreTheFirstTextLineOrTheTitleWithANoteOfMoreLines) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Sadealue idässä\r\nliikkuu länteen", "Sadealue idässä ... paina <F7>"},
+      {"Yksi rivi", "Yksi rivi"},
+      {"", "Satelliitti - 1. 3.  0:00"},
+      {"\nToinen rivi", "Satelliitti - 1. 3.  0:00 ... paina <F7>"},
+      {"Loppuu rivinvaihtoon\n", "Loppuu rivinvaihtoon ... paina <F7>"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(series_.ImageDir());
+    series_.AddFrame(0, 2, 2, c.text);
+    const auto frames = load();
+    ASSERT_EQ(frames->Count(), 1);
+    EXPECT_STREQ(frames->Caption(FrameSeries::kCurrent).Text(), c.expected) << c.text;
+    EXPECT_STREQ(frames->Text(1).Text(), c.text);
+  }
+}
+
+TEST_F(FrameSeriesTest, TextFilesAreFoundInAnyCaseAndCutAt4095Bytes) {
+  series_.AddFrame(0, 2, 2, nullptr, false);
+  testsupport::writeFile(series_.ImageDir() / "s9010000.txt", "pienin kirjaimin");
+  series_.AddFrame(1, 2, 2, nullptr, false);
+  // A long text whose cut would split the two bytes of an "ä".
+  testsupport::writeFile(series_.ImageDir() / series_.FrameName(1, "TXT"), std::string(4094, 'x') + "äää");
+  series_.AddFrame(2, 2, 2, nullptr, false);
+  const auto frames = load();
+  ASSERT_EQ(frames->Count(), 3);
+  EXPECT_STREQ(frames->Text(1).Text(), "pienin kirjaimin");
+  EXPECT_EQ(std::string(frames->Text(2).Text()), std::string(4094, 'x'));
+  EXPECT_STREQ(frames->Text(3).Text(), "");
+}
+
+TEST_F(FrameSeriesTest, EachDamagedFileIsOfferedForDeletionWhileMessagesAreAllowed) {
+  series_.AddFrame(0);
+  const auto damaged1 = series_.AddFrame(1);
+  const auto damaged2 = series_.AddFrame(2);
+  series_.AddFrame(3);
+  testsupport::writeFile(damaged1, "BM broken");
+  testsupport::writeFile(damaged2, "BM broken too");
+  messages_.AnswerWith([](const displaytest::ShownMessage& m) {
+    return m.text.find("S9010002") != std::string::npos;  // delete the newer one only
+  });
+  const auto frames = load();
+  EXPECT_EQ(frames->Count(), 2);
+  ASSERT_EQ(messages_.Count(), 2);
+  EXPECT_EQ(messages_.Messages()[0].caption, "Kuva hylätty.");
+  EXPECT_EQ(messages_.Messages()[0].text, "Tuhoa viallinen tiedosto: ./kuvat/S/S9010002.BMP?");
+  EXPECT_EQ(messages_.Messages()[1].text, "Tuhoa viallinen tiedosto: ./kuvat/S/S9010001.BMP?");
+  EXPECT_FALSE(std::filesystem::exists(damaged2));
+  EXPECT_TRUE(std::filesystem::exists(damaged1));
+
+  SetMessagesAllowed(false);
+  EXPECT_EQ(load()->Count(), 2);
+  EXPECT_EQ(messages_.Count(), 2);
+  EXPECT_TRUE(std::filesystem::exists(damaged1));
+}
+
+TEST_F(FrameSeriesTest, ASeriesWithoutLoadableImagesSaysSoAndHasTheDefaultSize) {
+  const auto frames = load();
+  EXPECT_EQ(frames->Count(), 0);
+  EXPECT_EQ(frames->Size(), QSize(100, 100));
+  EXPECT_STREQ(frames->Caption(0).Text(), "");
+  EXPECT_STREQ(frames->Text(FrameSeries::kNewest).Text(), "");
+  ASSERT_EQ(messages_.Count(), 1);
+  EXPECT_EQ(messages_.Messages()[0].text, "Kuvasarja ei sisällä kuvia");
+}
+
+TEST_F(FrameSeriesTest, TheAbortFlagEndsLoadingAfterTheCurrentFile) {
+  for (int i = 0; i < 5; ++i) series_.AddFrame(i, 8, 8);
+  // Readers dispatch pending messages while they work: the first file lets this run.
+  QTimer::singleShot(0, [this] { abort_ = true; });
+  const auto frames = load();
+  ASSERT_EQ(frames->Count(), 1);
+  EXPECT_STREQ(frames->Text(1).Text(), "frame 4");
+}
+
+}  // namespace
