@@ -2,10 +2,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
 
+#include "core/messagewindow.h"
 #include "core/profilefile.h"
 #include "core/seriesentry.h"
 #include "dialogs/seconddisplay.h"
@@ -13,6 +15,7 @@
 #include "dialogs/textwindow.h"
 #include "displaytest.h"
 #include "hostwindow.h"
+#include "modaldriver.h"
 #include "seriesfixture.h"
 
 namespace {
@@ -320,6 +323,36 @@ TEST_F(AnimatorTest, CopiesTheViewAndTheWholeFrameToTheClipboard) {
   const QByteArray dib = data->data(kDibMimeType);
   ASSERT_EQ(dib.size(), static_cast<qsizetype>(packed_dib::BlockSize(40, 30)));
   EXPECT_EQ(reinterpret_cast<const BITMAPINFOHEADER*>(dib.constData())->biClrUsed, 256u);
+}
+
+TEST_F(AnimatorTest, LoadingShowsAWaitWindowWhoseCancelKeepsTheFramesReadSoFar) {
+  for (int i = 0; i < 40; ++i) series_.AddFrame(i, 64, 64);
+  start();
+  ASSERT_EQ(animator().Series()->Count(), 40);
+  bool mainWindowEnabled = true;
+  // Readers let window handlers run between rows: the first one presses Cancel.
+  QTimer::singleShot(0, [&] {
+    mainWindowEnabled = host_->isEnabled();
+    for (auto* wait : testsupport::VisibleWindowsOf<MessageWindow>())
+      if (wait->cancelButton()) wait->cancelButton()->click();
+  });
+  SeriesEntry again(series_.Id());
+  EXPECT_TRUE(animator().LoadSeries(&again));
+  EXPECT_FALSE(mainWindowEnabled);
+  EXPECT_TRUE(host_->isEnabled());
+  EXPECT_GE(animator().Series()->Count(), 1);
+  EXPECT_LT(animator().Series()->Count(), 40);
+  EXPECT_TRUE(testsupport::VisibleWindowsOf<MessageWindow>().empty());
+}
+
+TEST_F(AnimatorTest, AClosingNoticeForAWindowThatIsNotOpenIsAnInternalError) {
+  series_.AddFrame(0);
+  start();
+  animator().ToggleSecondWindow(true);
+  animator().ToggleTextWindow(true);
+  ASSERT_EQ(messages_.Count(), 2);
+  EXPECT_EQ(messages_.Messages()[0].text, "Ohjelman sisäinen virhe!\n Modulissa: ANIMWND,\n Rivillä: 1460");
+  EXPECT_EQ(messages_.Messages()[1].text, "Ohjelman sisäinen virhe!\n Modulissa: ANIMWND,\n Rivillä: 1529");
 }
 
 TEST_F(AnimatorTest, ClosingClosesTheChildWindowsFirst) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/seriesentry.h"
+#include "core/textbar.h"
 #include "displaytest.h"
 #include "display/frameseries.h"
 #include "seriesfixture.h"
@@ -152,6 +153,30 @@ TEST_F(FrameSeriesTest, ASeriesWithoutLoadableImagesSaysSoAndHasTheDefaultSize) 
   EXPECT_STREQ(frames->Text(FrameSeries::kNewest).Text(), "");
   ASSERT_EQ(messages_.Count(), 1);
   EXPECT_EQ(messages_.Messages()[0].text, "Kuvasarja ei sisällä kuvia");
+}
+
+TEST_F(FrameSeriesTest, LayersAreMergedIntoEveryFrameAndCountedInTheProgress) {
+  series_ = SeriesFixture(workspace_, "Pohja=MAP.BMP\nPäällys=over.bmp\nVäri=1\n");
+  const auto white = displaytest::Colour(255, 255, 255);
+  const auto red = displaytest::Colour(250, 0, 0);
+  const auto green = displaytest::Colour(0, 200, 0);
+  displaytest::WriteBmp(series_.LayerDir("taustat") / "MAP.BMP", 2, 1, {red}, [](int, int) { return BYTE{0}; });
+  displaytest::WriteBmp(series_.LayerDir("edustat") / "OVER.BMP", 2, 1, {white, green},
+                        [](int x, int) { return BYTE(x); });
+  for (int i = 0; i < 3; ++i) {
+    const auto path = series_.ImageDir() / series_.FrameName(i);
+    displaytest::WriteBmp(path, 2, 1, {white, red, green}, [](int, int) { return BYTE{0}; });
+  }
+  ZEF_Text_Bar progress(nullptr, "Message", 0, 0, 350, 30, ZEF_Text_Bar::kSwiss, 20, "");
+  SeriesEntry entry(series_.Id());
+  FrameSeries frames(entry, "Satelliitti", abort_, &progress);
+  ASSERT_EQ(frames.Count(), 3);
+  EXPECT_STREQ(progress.Text(), "Luetaan tiedostoa: S9010000.BMP (5/5)");
+  for (int n = 1; n <= 3; ++n) {
+    const DibView& view = frames.Frame(n)->View();
+    EXPECT_EQ(view.colours[view.Row(0)[0]].rgbRed, 250) << n;   // the map under the white
+    EXPECT_EQ(view.colours[view.Row(0)[1]].rgbGreen, 200) << n;  // the overlay over it
+  }
 }
 
 TEST_F(FrameSeriesTest, TheAbortFlagEndsLoadingAfterTheCurrentFile) {
