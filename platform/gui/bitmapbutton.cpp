@@ -34,12 +34,14 @@ void BitmapButton::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   const QPixmap& face = isDown() || isChecked() ? pressedFace_ : normalFace_;
-  // The faces are drawn at their own size, centred, as the buttons' pictures were made for
-  // the button sizes of their bars; a disabled button shows its face greyed.
+  // The faces are drawn at their own size, centred, as the pictures were made for the sizes of
+  // their buttons; a disabled button shows its face greyed.
   QStyleOption option;
   option.initFrom(this);
-  const QPixmap shown =
-      isEnabled() ? face : style()->generatedIconPixmap(QIcon::Disabled, face, &option);
+  QPixmap shown = isEnabled() ? face : style()->generatedIconPixmap(QIcon::Disabled, face, &option);
+  // A picture larger than its control is made to fit rather than cut off.
+  if (shown.width() > width() || shown.height() > height())
+    shown = shown.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   painter.drawPixmap((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown);
 }
 

@@ -118,8 +118,10 @@ bool parseDialogInt(const std::string& text, bool isSigned, int& value) {
 }  // namespace
 
 QFont DialogFont() {
+  // The dialogs were laid out in the 8 x 16 base units of the Windows system font; this size
+  // of the package's sans-serif font comes nearest (8 x 15), so texts fit their controls.
   QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(11);
+  font.setPixelSize(13);
   return font;
 }
 
@@ -392,7 +394,6 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-// The close box and QDialog's own Escape handling come here.
 void TemplateDialog::reject() { command(IDCANCEL, BN_CLICKED); }
 
 int TemplateDialog::enterCommandId() const {

@@ -187,6 +187,10 @@ class TemplateDialog : public QDialog {
   // "dir/*.*"); returns the index of the last one added, or LB_ERR when none was.
   int ComboDir(int id, const std::string& pattern);
 
+  void setVisible(bool visible) override;
+  // The close box and QDialog's own Escape handling: IDCANCEL to the command handler.
+  void reject() override;
+
  protected:
   // Every button click and control notification, Enter (the focused push button, else the
   // default push button, else IDOK) and Escape or the frame's close box (IDCANCEL).
@@ -195,9 +199,7 @@ class TemplateDialog : public QDialog {
   // Runs once, after the controls exist and before the dialog is first shown.
   virtual void setupWindow() {}
 
-  void setVisible(bool visible) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
 
  private:
   struct Control {
