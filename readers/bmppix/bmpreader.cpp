@@ -1,6 +1,9 @@
 #include "bmpreader.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <cstring>
 #include <optional>
@@ -36,13 +39,25 @@ std::uint64_t RowBits(const BITMAPINFOHEADER& info) {
   return static_cast<std::uint64_t>(info.biBitCount) * static_cast<std::uint64_t>(info.biWidth);
 }
 
-// Spreads a row of 4-bit pixels to one byte each, high nibble first. From the last pixel to the
-// first, so that no packed byte is overwritten before it is used (`packed` may be `out`).
-void WidenNibbles(const BYTE* packed, BYTE* out, std::size_t width) {
-  for (std::size_t j = width; j-- > 0;) {
-    const BYTE pair = packed[j / 2];
-    out[j] = (j % 2 == 0) ? static_cast<BYTE>(pair >> 4) : static_cast<BYTE>(pair & 0x0F);
+// Spreads a row of 4-bit pixels to one byte each, high nibble first.
+void WidenNibbles(const BYTE* __restrict packed, BYTE* __restrict out, std::size_t width) {
+  const std::size_t pairs = width / 2;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+  for (; i + 16 <= pairs; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + i));
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), lowNibbles);
+    const __m128i low = _mm_and_si128(bytes, lowNibbles);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(high, low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(high, low));
   }
+#endif
+  for (; i < pairs; ++i) {
+    out[2 * i] = static_cast<BYTE>(packed[i] >> 4);
+    out[2 * i + 1] = static_cast<BYTE>(packed[i] & 0x0F);
+  }
+  if (width % 2 != 0) out[width - 1] = static_cast<BYTE>(packed[pairs] >> 4);
 }
 
 class BmpReader {
@@ -52,8 +67,8 @@ class BmpReader {
 
  private:
   bool ReadHeaders();
-  bool ReadRows(BYTE* pixels);
-  void ArrangeRows(BYTE* first, std::size_t count);
+  std::size_t RowsPerChunk() const { return std::max<std::size_t>(1, kReadChunkBytes / fileRow_); }
+  bool ReadRows(BYTE* pixels, BYTE* readBuffer);
 
   readers::FileReader& file_;
   BITMAPINFOHEADER info_{};
@@ -98,37 +113,26 @@ bool BmpReader::ReadHeaders() {
   return true;
 }
 
-// Moves the rows of one group, read packed at `first`, into their places (stride apart), spreads
-// 4-bit pixels and clears the padding, whatever the file held there. Last row first, so that
-// no row is overwritten before it is moved.
-void BmpReader::ArrangeRows(BYTE* first, std::size_t count) {
-  for (std::size_t r = count; r-- > 0;) {
-    DispatchPendingMessages();
-    BYTE* row = first + r * stride_;
-    const BYTE* fileRow = first + r * fileRow_;
-    if (info_.biBitCount == 4) {
-      WidenNibbles(fileRow, row, width_);
-    } else if (fileRow != row) {
-      std::memmove(row, fileRow, width_);
-    }
-    std::memset(row + width_, 0, stride_ - width_);
-  }
-}
-
 // The pixel data follow the colour table directly (bfOffBits is not looked at), bottom row
-// first as the result wants them. A file that ends before its last pixel gives no image, so a
-// small file cannot claim a huge picture.
-bool BmpReader::ReadRows(BYTE* pixels) {
-  const std::size_t rowsPerChunk = std::max<std::size_t>(1, kReadChunkBytes / stride_);
+// first as the result wants them. 8-bit rows have the result's stride and are read in groups
+// straight into place; 4-bit rows go through the read buffer and are spread into place. The
+// padding of every row is cleared, whatever the file held there.
+bool BmpReader::ReadRows(BYTE* pixels, BYTE* readBuffer) {
+  const std::size_t rowsPerChunk = RowsPerChunk();
   for (std::size_t first = 0; first < height_; first += rowsPerChunk) {
     const std::size_t count = std::min(rowsPerChunk, height_ - first);
-    BYTE* chunk = pixels + first * stride_;
+    BYTE* const chunk = pixels + first * stride_;
     const std::size_t wanted = std::min(count * fileRow_, pixelDataBytes_ - first * fileRow_);
-    if (file_.Read(chunk, wanted) != wanted) {
+    if (file_.Read(readBuffer ? readBuffer : chunk, wanted) != wanted) {
       Log("Unexpected end of file\n");
       return false;
     }
-    ArrangeRows(chunk, count);
+    for (std::size_t r = 0; r < count; ++r) {
+      DispatchPendingMessages();
+      BYTE* const row = chunk + r * stride_;
+      if (readBuffer) WidenNibbles(readBuffer + r * fileRow_, row, width_);
+      std::memset(row + width_, 0, stride_ - width_);
+    }
   }
   return true;
 }
@@ -141,12 +145,21 @@ HGLOBAL BmpReader::Read() {
     Log("Unexpected end of file\n");
     return nullptr;
   }
-  readers::GlobalBuffer image(packed_dib::BlockSize(width_, height_));
+  readers::GlobalBuffer readBuffer;
+  if (info_.biBitCount == 4) {
+    readBuffer = readers::GlobalBuffer(RowsPerChunk() * fileRow_, readers::GlobalBuffer::Fill::None);
+    if (!readBuffer) {
+      Log("Out of memory ...(read buffer)\n");
+      return nullptr;
+    }
+  }
+  // Every byte of the block is written below: header, whole colour table, rows and padding.
+  readers::GlobalBuffer image(packed_dib::BlockSize(width_, height_), readers::GlobalBuffer::Fill::None);
   if (!image) {
     Log("Out of memory ...(bitmap data)\n");
     return nullptr;
   }
-  if (!ReadRows(image.data() + packed_dib::kPixelOffset)) return nullptr;
+  if (!ReadRows(image.data() + packed_dib::kPixelOffset, readBuffer.data())) return nullptr;
   info_.biBitCount = 8;
   std::memcpy(image.data() + packed_dib::kHeaderOffset, &info_, sizeof info_);
   std::memcpy(image.data() + packed_dib::kColourTableOffset, colours_.data(), sizeof colours_);
@@ -156,7 +169,9 @@ HGLOBAL BmpReader::Read() {
 }  // namespace
 
 HGLOBAL ReadBmpFile(const char* path) {
-  readers::FileReader file;
+  // Headers and colour table come in one read; the rows are read in large pieces past it.
+  std::array<BYTE, 4096> headBuffer;
+  readers::FileReader file(headBuffer);
   if (!file.Open(path)) return nullptr;
   return BmpReader(file).Read();
 }

@@ -21,6 +21,8 @@ bool FileReader::Open(const char* path) {
   if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd_);
     fd_ = -1;
+  } else if (S_ISREG(info.st_mode)) {
+    fileSize_ = static_cast<std::uint64_t>(info.st_size);
   }
   return fd_ >= 0;
 }
@@ -33,6 +35,7 @@ std::size_t FileReader::ReadFromFile(BYTE* into, std::size_t count) {
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
+  fileOffset_ += total;
   return total;
 }
 
@@ -57,14 +60,9 @@ std::size_t FileReader::Read(void* into, std::size_t count) {
 }
 
 std::optional<std::uint64_t> FileReader::BytesLeft() const {
-  struct stat info {};
-  if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  const off_t offset = lseek(fd_, 0, SEEK_CUR);
-  if (offset < 0) return std::nullopt;
+  if (!fileSize_) return std::nullopt;
   const std::uint64_t buffered = filled_ - position_;
-  const auto size = static_cast<std::uint64_t>(info.st_size);
-  const auto at = static_cast<std::uint64_t>(offset);
-  return size > at ? size - at + buffered : buffered;
+  return *fileSize_ > fileOffset_ ? *fileSize_ - fileOffset_ + buffered : buffered;
 }
 
 }  // namespace readers

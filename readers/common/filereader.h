@@ -35,6 +35,8 @@ class FileReader {
   std::size_t ReadFromFile(BYTE* into, std::size_t count);
 
   int fd_{-1};
+  std::optional<std::uint64_t> fileSize_;  // known for regular files
+  std::uint64_t fileOffset_{0};
   std::span<BYTE> buffer_;
   std::size_t filled_{0};
   std::size_t position_{0};

@@ -12,11 +12,14 @@ namespace readers {
 
 class GlobalBuffer {
  public:
+  // A caller that writes every byte itself saves the zero fill.
+  enum class Fill { Zero, None };
+
   GlobalBuffer() = default;
   // Empty when the block cannot be allocated, also when it would not fit a 32-bit size.
-  explicit GlobalBuffer(std::uint64_t bytes) {
+  explicit GlobalBuffer(std::uint64_t bytes, Fill fill = Fill::Zero) {
     if (bytes > UINT32_MAX) return;
-    block_ = GlobalAlloc(GHND, static_cast<DWORD>(bytes));
+    block_ = GlobalAlloc(fill == Fill::Zero ? GHND : GMEM_MOVEABLE, static_cast<DWORD>(bytes));
     if (!block_) return;
     data_ = static_cast<BYTE*>(GlobalLock(block_));
     if (!data_) block_ = GlobalFree(block_);
