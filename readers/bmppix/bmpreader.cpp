@@ -1,12 +1,12 @@
 #include "bmpreader.h"
 
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <array>
 #include <cstring>
 #include <optional>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "filereader.h"
 #include "globalbuffer.h"
@@ -22,7 +22,7 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr WORD kBmpSignature = 0x4D42;  // "BM"
 constexpr DWORD kInfoHeaderSize = 40;
 constexpr DWORD kMaxColours = packed_dib::kColourEntries;
-// Rows are read in groups of about this many bytes, straight into the result block.
+// Rows are read in groups of about this many bytes.
 constexpr std::uint64_t kReadChunkBytes = 256 * 1024;
 
 void Log(const char* line) { readers::AppendLog(kLogName, line); }

@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
   readers::TransferBuffer transfer = readers::TransferBuffer::Attach(ParseDescriptor(argv[argc - 2]));
   Run run(ParseDescriptor(argv[argc - 1]));
 
+  // A log that cannot be written (a read-only working directory) only loses the messages, as
+  // with the other readers: it does not cost the image.
   std::FILE* log = std::fopen(logName, "wb");
-  if (!log) run.Fail(NotFoundMessage(logName).c_str(), nullptr);
   std::FILE* jpeg = std::fopen(file.c_str(), "rb");
   if (!jpeg) run.Fail(NotFoundMessage(file).c_str(), log);
 
@@ -81,6 +82,6 @@ int main(int argc, char** argv) {
                                [&run](DWORD bytes) { run.Notify(bytes); });
   std::fclose(jpeg);
   if (outcome.failed) run.Fail(nullptr, log);
-  std::fclose(log);
+  if (log) std::fclose(log);
   return outcome.warnings ? kExitWarnings : kExitDone;
 }

@@ -45,6 +45,20 @@ std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info) {
   return name;
 }
 
+struct ReadimageRun {
+  int exitCode{-1};
+  std::string out;
+  std::string err;
+};
+
+ReadimageRun RunReadimage(const QStringList& arguments) {
+  QProcess readimage;
+  readimage.start(QString(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/readimage", arguments);
+  readimage.waitForFinished(30000);
+  return {readimage.exitStatus() == QProcess::NormalExit ? readimage.exitCode() : -1,
+          readimage.readAllStandardOutput().toStdString(), readimage.readAllStandardError().toStdString()};
+}
+
 class CorpusTest : public ::testing::TestWithParam<CorpusCase> {
  protected:
   testsupport::ScopedWorkspace workspace_;
@@ -54,17 +68,14 @@ TEST_P(CorpusTest, ReadimageGivesTheExpectedBlock) {
   const CorpusCase& c = GetParam();
   if (!c.options.empty()) testsupport::writeFile(workspace_.windir() / "jpgconv.ini", "[Options]\n" + c.options);
   const fs::path out = workspace_.cwd() / "out.pdib";
-  QProcess readimage;
-  readimage.start(QString(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/readimage",
-                  QStringList{QString::fromStdString(c.input.string()), QString::fromStdString(out.string())});
-  ASSERT_TRUE(readimage.waitForFinished(30000));
-  ASSERT_EQ(readimage.exitStatus(), QProcess::NormalExit);
+  const ReadimageRun run =
+      RunReadimage({QString::fromStdString(c.input.string()), QString::fromStdString(out.string())});
   if (c.expected.extension() == ".none") {
-    EXPECT_EQ(readimage.exitCode(), 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(fs::exists(out));
     return;
   }
-  ASSERT_EQ(readimage.exitCode(), 0) << readimage.readAllStandardError().toStdString();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string got = testsupport::readFile(out);
   const std::string expected = testsupport::readFile(c.expected);
   ASSERT_EQ(got.size(), expected.size());
@@ -73,5 +84,22 @@ TEST_P(CorpusTest, ReadimageGivesTheExpectedBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(CorpusCases()), CaseName);
+
+TEST(ReadimageTest, WithoutAnOutputFileTheBlockGoesToStandardOutput) {
+  testsupport::ScopedWorkspace workspace;
+  const fs::path gif = readertest::CorpusDir() / "gif" / "igif_2x2.gif";
+  const ReadimageRun run = RunReadimage({QString::fromStdString(gif.string())});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, testsupport::readFile(fs::path(gif).replace_extension(".pdib")));
+}
+
+TEST(ReadimageTest, AFileWithoutAReaderGivesExitStatusOne) {
+  testsupport::ScopedWorkspace workspace;
+  testsupport::writeFile(workspace.cwd() / "R5121430.PCX", "not read");
+  const ReadimageRun run = RunReadimage({QString::fromStdString((workspace.cwd() / "R5121430.PCX").string())});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("PCXPIX.DLL"), std::string::npos) << run.err;
+  EXPECT_EQ(RunReadimage({}).exitCode, 1);
+}
 
 }  // namespace

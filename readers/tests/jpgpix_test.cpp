@@ -153,6 +153,19 @@ TEST_F(JpegReaderTest, TraceLinesGoToTheLog) {
   EXPECT_NE(Log().find("Start of Image\n"), std::string::npos) << Log();
 }
 
+std::size_t OpenDescriptors() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                std::filesystem::directory_iterator()));
+}
+
+// The transfer buffer and the notice channel are gone after each file.
+TEST_F(JpegReaderTest, NoDescriptorIsLeftOpen) {
+  const std::size_t before = OpenDescriptors();
+  EXPECT_TRUE(reader_.Read(CorpusFile("ljt_testorig.jpg")));
+  EXPECT_FALSE(reader_.Read(CorpusFile("syn_empty.jpg")));
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 // A program directory whose JPGCONV is a script standing in for a broken decoder.
 class BrokenConverterTest : public JpegReaderTest {
  protected:
@@ -225,6 +238,14 @@ TEST_F(JpegReaderTest, TheConverterReportsOnItsChannelAndByItsExitStatus) {
   const ConverterRun badUsage = RunConverter(buffer, {"file", "LOG.TXT", "3"});
   EXPECT_EQ(badUsage.exitCode, 1);
   EXPECT_EQ(badUsage.notice, "");
+}
+
+TEST_F(JpegReaderTest, AnUnwritableLogCostsOnlyTheMessages) {
+  std::filesystem::remove(workspace_.cwd() / "JPG2BMP.ERR");
+  std::filesystem::create_directory(workspace_.cwd() / "JPG2BMP.ERR");  // cannot be opened as a file
+  const auto dib = reader_.Read(CorpusFile("ljt_testorig.jpg"));
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->bytes(), readertest::ReadText(CorpusFile("ljt_testorig.pdib")));
 }
 
 // The launcher splits its command line at spaces; the converter puts such a path together again.
