@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
-#include <string>
+#include <cstdio>
 #include <utility>
 
 namespace readers {
@@ -72,12 +72,13 @@ BYTE* TransferBuffer::Map() {
 }
 
 bool WriteNotice(int fd, DWORD bytes) {
-  const std::string line = std::to_string(bytes) + "\n";
+  char line[16];
+  const int length = std::snprintf(line, sizeof line, "%u\n", static_cast<unsigned>(bytes));
   ssize_t written = 0;
   do {
-    written = write(fd, line.data(), line.size());
+    written = write(fd, line, static_cast<std::size_t>(length));
   } while (written < 0 && errno == EINTR);
-  return written == static_cast<ssize_t>(line.size());
+  return written == length;
 }
 
 std::optional<DWORD> ParseNotice(std::string_view received) {

@@ -2,6 +2,11 @@
 // messages it dispatches while it works, and a missing file.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
+#include <set>
+#include <sstream>
+
 #include "messages.h"
 #include "readertest.h"
 
@@ -61,6 +66,17 @@ TEST_P(ReaderContractTest, TheEntriesAreThereAndWepDoesNothing) {
 }
 
 // A line is appended only to a log that exists; only JPGCONV makes its log anew.
+TEST_P(ReaderContractTest, TheModuleExportsExactlyItsThreeEntries) {
+  const std::string module = platform::ResolveProgramFile(GetParam().module, platform::FileKind::Module);
+  QProcess nm;
+  nm.start("nm", {"-D", "--defined-only", "--format=posix", QString::fromStdString(module)});
+  ASSERT_TRUE(nm.waitForFinished(30000));
+  std::istringstream lines(nm.readAllStandardOutput().toStdString());
+  std::set<std::string> exported;
+  for (std::string name, rest; lines >> name && std::getline(lines, rest);) exported.insert(name);
+  EXPECT_EQ(exported, (std::set<std::string>{"LIBMAIN", "READIMAGEFILE", "WEP"}));
+}
+
 TEST_P(ReaderContractTest, ALogThatWasRemovedComesBackOnlyForJpegs) {
   const ReaderKind& kind = GetParam();
   readertest::LoadedReader reader(kind.module);
