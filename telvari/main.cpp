@@ -6,6 +6,7 @@
 #include "commandline.h"
 #include "guiapp.h"
 #include "modemprogram.h"
+#include "stopsignals.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -14,5 +15,8 @@ int main(int argc, char* argv[]) {
   // The program was started with one command line; Qt hands it over in words.
   const QStringList words = QApplication::arguments().mid(1);
   telvari::ModemProgram program;
+  // A desktop session that ends, or a kill, closes the window as the user would: the modem
+  // is hung up by the End macro rather than left off-hook.
+  telvari::StopSignals stop([&program] { program.closeRequested(); });
   return program.run(telvari::ParseCommandLine(words.join(QLatin1Char(' ')).toStdString()));
 }

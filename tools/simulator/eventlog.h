@@ -2,6 +2,7 @@
 // Passwords never appear in it.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -18,14 +19,17 @@ class EventLog {
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
 
+  // Each line begins with the seconds since the simulator started.
   void write(const std::string& line) {
     if (!file_) return;
-    std::fputs((line + "\n").c_str(), file_);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::fprintf(file_, "%8.3f %s\n", seconds, line.c_str());
     std::fflush(file_);
   }
 
  private:
   std::FILE* file_{nullptr};
+  std::chrono::steady_clock::time_point start_{std::chrono::steady_clock::now()};
 };
 
 }  // namespace simulator

@@ -43,9 +43,9 @@ bool Line::open() {
   return true;
 }
 
-bool Line::delivered() const {
-  int unread = 0;
-  return queue_.empty() && (ioctl(keepSlave_, FIONREAD, &unread) != 0 || unread == 0);
+int Line::unread() const {
+  int count = 0;
+  return ioctl(keepSlave_, FIONREAD, &count) == 0 ? count : 0;
 }
 
 void Line::startCall() {

@@ -35,8 +35,8 @@ class Line {
   std::string read();
 
   bool hasOutput() const { return !queue_.empty(); }
-  // Everything written has also been read at the other end.
-  bool delivered() const;
+  // Characters written to the device that the other end has not read yet.
+  int unread() const;
   // When output waits for the rate or a stall; `now` when it can go at once.
   Clock::time_point nextOutputTime(Clock::time_point now) const;
   // Since when nothing has been waiting to go out.

@@ -14,6 +14,38 @@
 #include "modem.h"
 #include "options.h"
 
+namespace simulator {
+
+// After the last call the modem's NO CARRIER must reach the modem program before the line goes
+// away with the simulator: it leaves once the other end has read everything, or has stopped
+// reading, and in any case after two seconds. A pseudo-terminal passes characters on a little
+// later than they are written, so a short wait comes first.
+class Departure {
+ public:
+  explicit Departure(const Line& line) : line_(line) {}
+  void begin(Clock::time_point now) {
+    if (!leaveBy_) leaveBy_ = now + std::chrono::seconds(2);
+  }
+  bool due(Clock::time_point now) {
+    if (!leaveBy_ || line_.hasOutput()) return leaveBy_ && now >= *leaveBy_;
+    const int unread = line_.unread();
+    if (unread != lastUnread_) {
+      lastUnread_ = unread;
+      unreadSince_ = now;
+    }
+    const auto settled = std::chrono::milliseconds(unread == 0 ? 100 : 300);
+    return now >= *leaveBy_ || (now - line_.drainedSince() >= settled && now - unreadSince_ >= settled);
+  }
+
+ private:
+  const Line& line_;
+  std::optional<Clock::time_point> leaveBy_;
+  int lastUnread_{-1};
+  Clock::time_point unreadSince_{};
+};
+
+}  // namespace simulator
+
 namespace {
 
 volatile sig_atomic_t stopRequested = 0;
@@ -47,11 +79,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   simulator::Modem modem(line, log, options);
-  // After the last call the modem's NO CARRIER must reach the modem program before the line
-  // goes away with the simulator.
-  std::optional<simulator::Clock::time_point> leaveBy;
-  modem.onHangUp([&leaveBy, &options] {
-    if (options.exitOnHangUp && !leaveBy) leaveBy = simulator::Clock::now() + std::chrono::seconds(2);
+  simulator::Departure departure(line);
+  modem.onHangUp([&departure, &options] {
+    if (options.exitOnHangUp) departure.begin(simulator::Clock::now());
   });
   while (!stopRequested) {
     auto now = simulator::Clock::now();
@@ -64,7 +94,7 @@ int main(int argc, char** argv) {
     if (device.revents & POLLIN) modem.receive(line.read(), now);
     modem.tick(now);
     line.flush(now);
-    if (leaveBy && (line.delivered() || now >= *leaveBy)) break;
+    if (departure.due(now)) break;
   }
   if (!options.link.empty()) ::unlink(options.link.c_str());
   return 0;

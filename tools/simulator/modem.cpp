@@ -68,6 +68,7 @@ void Modem::command(const std::string& text) {
   const std::size_t at = line.find("AT");
   if (at == std::string::npos) return;
   const std::string commands = line.substr(at + 2);
+  log_.write("command: AT" + commands);
   if (commands.empty() || commands[0] == '&' || commands[0] == 'Z' || commands[0] == 'E' ||
       commands[0] == 'S' || commands[0] == 'X' || commands[0] == 'V' || commands[0] == 'M' ||
       commands[0] == 'L' || commands[0] == 'Q') {

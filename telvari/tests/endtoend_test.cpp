@@ -1,0 +1,235 @@
+// The real modem program, started with -m like the main program starts it, against the real
+// service simulator on a pseudo-terminal, with the demo installation's macro files.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "childprocess.h"
+#include "dostime.h"
+#include "workspace.h"
+
+namespace telvari::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+constexpr const char* kPassword = "Sala1nen";
+
+std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return platform::MakeTimeNoDst(tm);
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The programs started here have no display either.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    fs::create_directories(products());
+    fs::create_directories(downloads());
+    testsupport::writeFile(workspace_.windir() / "TELVARI.INI",
+                           "[Config]\nPort=" + modem().string() + "\nMacroDelay=0\nHakemisto=" +
+                               downloads().string() +
+                               "\n[AutoLogin]\nNumber=0201234567\nInit=Z\nDialMethod=DT\n");
+    setFetchList("A:99:0 B:99:0 ^:99:0 S:05:0 ");
+    for (const char* macro : {"haku.tmk", "login.tmk", "logout.wsm", "test.tmk"})
+      fs::copy_file(fs::path(TELVARI_MACRO_DIR) / macro, workspace_.cwd() / macro);
+  }
+
+  fs::path products() const { return workspace_.root() / "products"; }
+  fs::path downloads() const { return workspace_.root() / "downloads"; }
+  fs::path modem() const { return workspace_.root() / "modem"; }
+  fs::path simulatorLog() const { return workspace_.root() / "simulator.log"; }
+  static std::string program(const char* name) { return std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/" + name; }
+
+  void setFetchList(const std::string& list) {
+    testsupport::writeFile(workspace_.windir() / "ORVIKO.INI",
+                           "[Tietoliikenne]\nKäyttäjä=kalle\nSalasana=" + std::string(kPassword) +
+                               "\nParam=" + list + "\n");
+  }
+  void addProduct(const std::string& name, const std::string& bytes, std::time_t time) {
+    testsupport::writeFile(products() / name, bytes);
+    platform::SetFileModificationTime((products() / name).string(), time);
+  }
+
+  void startSimulator(std::vector<std::string> faults = {}) {
+    std::vector<std::string> args = {program("servicesim"), "--link", modem().string(), "--products",
+                                     products().string(), "--user", "kalle", "--password", kPassword,
+                                     "--log", simulatorLog().string(), "--exit-on-hangup",
+                                     "--retransmit-ms", "1500", "--guard-ms", "200"};
+    args.insert(args.end(), faults.begin(), faults.end());
+    simulator_ = std::make_unique<ChildProcess>(args, (workspace_.root() / "simulator.out").string());
+    ASSERT_TRUE(simulator_->started());
+    const auto end = std::chrono::steady_clock::now() + seconds(5);
+    while (!fs::exists(modem()) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(modem()));
+  }
+  std::optional<int> runTelvari(const std::string& commandLine, seconds timeout) {
+    std::vector<std::string> args = {program("telvari")};
+    if (!commandLine.empty()) args.push_back(commandLine);
+    ChildProcess telvari(args, telvariOutput().string());
+    const std::optional<int> status = telvari.wait(timeout);
+    if (status != 0) ADD_FAILURE() << "telvari said:\n" << testsupport::readFile(telvariOutput());
+    return status;
+  }
+  fs::path telvariOutput() const { return workspace_.root() / "telvari.out"; }
+  std::string simulatorEvents() const { return testsupport::readFile(simulatorLog()); }
+
+  std::vector<std::string> downloaded() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(downloads())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void expectDelivered(const std::string& name) {
+    EXPECT_TRUE(testsupport::readFile(downloads() / name) == testsupport::readFile(products() / name)) << name;
+    std::time_t sent = 0, received = 0;
+    ASSERT_TRUE(platform::FileModificationTime((products() / name).string(), sent));
+    ASSERT_TRUE(platform::FileModificationTime((downloads() / name).string(), received)) << name;
+    EXPECT_EQ(received, sent) << name;
+  }
+
+  testsupport::ScopedWorkspace workspace_;
+  std::unique_ptr<ChildProcess> simulator_;
+};
+
+TEST_F(EndToEndTest, TheFetchMacroBringsTheNewFilesByteForByte) {
+  addProduct("A1234567.TXT", "Sääennuste\r\n", localTime(1995, 12, 3, 6, 0, 0));
+  addProduct("B1234567.TXT", "", localTime(1995, 12, 3, 6, 0, 2));
+  addProduct("R1234567.GIF", randomBytes(100, 1), localTime(1995, 12, 3, 7, 0, 0));
+  const std::size_t sizes[] = {1, 895, 896, 897, 20000, 70000};
+  for (std::size_t i = 0; i < std::size(sizes); ++i)
+    addProduct("S123456" + std::to_string(i) + ".GIF", randomBytes(sizes[i], static_cast<unsigned>(i)),
+               localTime(1995, 12, 3, 8, static_cast<int>(i), 0));
+  startSimulator();
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(60)), 0);
+
+  // At most five of S, the newest; nothing of R, which was not asked for.
+  EXPECT_EQ(downloaded(), (std::vector<std::string>{"A1234567.TXT", "B1234567.TXT", "S1234561.GIF",
+                                                     "S1234562.GIF", "S1234563.GIF", "S1234564.GIF",
+                                                     "S1234565.GIF"}));
+  for (const std::string& name : downloaded()) expectDelivered(name);
+  EXPECT_FALSE(fs::exists(workspace_.cwd() / "xfer.tmp"));
+  const std::string events = simulatorEvents();
+  EXPECT_NE(events.find("login: kalle"), std::string::npos) << events;
+  EXPECT_NE(events.find("logout"), std::string::npos) << events;
+  EXPECT_EQ(events.find(kPassword), std::string::npos);
+  EXPECT_EQ(testsupport::readFile(telvariOutput()).find(kPassword), std::string::npos);
+  EXPECT_EQ(simulator_->wait(seconds(5)), 0);
+}
+
+TEST_F(EndToEndTest, OnlyFilesNewerThanTheLastOneAreSent) {
+  addProduct("S0000001.GIF", "old", localTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000002.GIF", "new", localTime(1995, 12, 3, 9, 0, 0));
+  setFetchList("A:99:0 S:05:19951203080000 ");
+  startSimulator();
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
+  EXPECT_EQ(downloaded(), std::vector<std::string>{"S0000002.GIF"});
+}
+
+TEST_F(EndToEndTest, CorruptedPacketsAreAskedAgain) {
+  addProduct("S0000001.GIF", randomBytes(30000, 3), localTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000002.GIF", randomBytes(5000, 4), localTime(1995, 12, 3, 8, 5, 0));
+  startSimulator({"--corrupt-packet", "3:2", "--corrupt-rate", "0.0002", "--seed", "7"});
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(60)), 0);
+  expectDelivered("S0000001.GIF");
+  expectDelivered("S0000002.GIF");
+  const std::string events = simulatorEvents();
+  EXPECT_NE(events.find("fault: corrupt packet 3"), std::string::npos) << events;
+  EXPECT_NE(events.find("retransmit packet 3 (asked again)"), std::string::npos) << events;
+}
+
+TEST_F(EndToEndTest, ARepeatedPacketChangesNothing) {
+  addProduct("S0000001.GIF", randomBytes(5000, 5), localTime(1995, 12, 3, 8, 0, 0));
+  startSimulator({"--repeat-packet", "4"});
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
+  expectDelivered("S0000001.GIF");
+}
+
+TEST_F(EndToEndTest, ASkippedPacketStopsTheTransferWithoutAPartialFile) {
+  addProduct("S0000001.GIF", randomBytes(5000, 6), localTime(1995, 12, 3, 8, 0, 0));
+  startSimulator({"--skip-packet", "4"});
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
+  EXPECT_TRUE(downloaded().empty());
+  EXPECT_NE(simulatorEvents().find("transfer ended: stopped by the receiver"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, AShortFileStaysInTheTemporaryFile) {
+  const std::string bytes = randomBytes(3000, 7);
+  addProduct("S0000001.GIF", bytes, localTime(1995, 12, 3, 8, 0, 0));
+  startSimulator({"--short-file", "1:100"});
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
+  EXPECT_TRUE(downloaded().empty());
+  EXPECT_TRUE(testsupport::readFile(workspace_.cwd() / "xfer.tmp") == bytes.substr(0, 2900));
+}
+
+TEST_F(EndToEndTest, AStallIsBridgedByARetransmission) {
+  addProduct("S0000001.GIF", randomBytes(8000, 8), localTime(1995, 12, 3, 8, 0, 0));
+  startSimulator({"--stall-after", "3000:6000"});
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(40)), 0);
+  expectDelivered("S0000001.GIF");
+  EXPECT_NE(simulatorEvents().find("retransmit"), std::string::npos);
+}
+
+// The receiver gives up after five silent attempts (about 25 seconds); the macro then runs
+// into its own time-out. Nothing of the broken file reaches the download directory.
+TEST_F(EndToEndTest, ADroppedLineLeavesNoPartialFile) {
+  addProduct("S0000001.GIF", randomBytes(20000, 9), localTime(1995, 12, 3, 8, 0, 0));
+  testsupport::writeFile(workspace_.cwd() / "drop.tmk",
+                         "TRANSMITLF \"ATZ\"\nWAITFOR 20 OK\nTRANSMITLF \"ATDT1\"\nWAITFOR 20 CONNECT\n"
+                         "WAITFOR 20 \"Tunnus:\"\nTRANSMITLF \"kalle\"\nWAITFOR 20 \"Salasana:\"\n"
+                         "TRANSMITLF \"" + std::string(kPassword) + "\"\nWAITFOR 20 \"HAKU>\"\n"
+                         "TRANSMITLF \"HAE S:05:0\"\nWAITFOR 280 \"HAKU>\"\nQUIT\n");
+  startSimulator({"--drop-after", "8000"});
+  EXPECT_EQ(runTelvari("-mdrop.tmk", seconds(45)), 0);
+  EXPECT_TRUE(downloaded().empty());
+  EXPECT_TRUE(fs::exists(workspace_.cwd() / "xfer.tmp"));
+  EXPECT_LT(fs::file_size(workspace_.cwd() / "xfer.tmp"), 20000u);
+  EXPECT_NE(simulatorEvents().find("fault: line dropped"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, AutomaticModeLogsInAndLogsOutWhenClosed) {
+  startSimulator();
+  ChildProcess telvari({program("telvari")}, telvariOutput().string());
+  const auto end = std::chrono::steady_clock::now() + seconds(20);
+  while (simulatorEvents().find("login: kalle") == std::string::npos && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(simulatorEvents().find("login: kalle"), std::string::npos);
+  // The login macro's notice closes itself; then the terminal stays open until it is closed.
+  std::this_thread::sleep_for(seconds(4));
+  EXPECT_TRUE(telvari.running());
+  telvari.signal(SIGTERM);
+  EXPECT_EQ(telvari.wait(seconds(20)), 0);
+  EXPECT_NE(simulatorEvents().find("logout"), std::string::npos) << simulatorEvents();
+}
+
+TEST_F(EndToEndTest, TheModemTestMacro) {
+  startSimulator();
+  EXPECT_EQ(runTelvari("-mtest.tmk", seconds(20)), 0);
+  const std::string events = simulatorEvents();
+  EXPECT_NE(events.find("command: ATZ"), std::string::npos) << events;
+  EXPECT_EQ(events.find("dial"), std::string::npos) << events;
+}
+
+}  // namespace
+}  // namespace telvari::testing
