@@ -8,7 +8,6 @@
 #include "core/report.h"
 #include "core/resstring.h"
 #include "core/zefapp.h"
-#include "display/layermerge.h"
 #include "display/messagesallowed.h"
 #include "display/readerplugincache.h"
 #include "globalmem.h"
@@ -36,8 +35,14 @@ FrameBitmap::FrameBitmap(const char* path, const char* extension, const FrameBit
   Read(path, extension);
   if (!IsValid()) return;
   AddStandardColours(view_);
-  if (background && background->IsValid()) MergeBackground(view_, background->View(), keyColour_);
-  if (overlay && overlay->IsValid()) MergeOverlay(view_, overlay->View(), keyColour_);
+  if (background && background->IsValid()) {
+    background->layerMapping_.Prepare(background->View(), view_, keyColour_);
+    MergeBackground(view_, background->layerMapping_, keyColour_);
+  }
+  if (overlay && overlay->IsValid()) {
+    overlay->layerMapping_.Prepare(overlay->View(), view_, keyColour_);
+    MergeOverlay(view_, overlay->layerMapping_);
+  }
 }
 
 FrameBitmap::~FrameBitmap() {

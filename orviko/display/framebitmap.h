@@ -8,6 +8,7 @@
 
 #include "display/colourtable.h"
 #include "display/dibview.h"
+#include "display/layermerge.h"
 #include "display/pixelrect.h"
 #include "wintypes.h"
 
@@ -49,4 +50,7 @@ class FrameBitmap {
   HGLOBAL image_{nullptr};
   DibView view_;
   RGBQUAD keyColour_{};
+  // Used while this bitmap is a layer: its pixels in the colours of the frames merged with it,
+  // kept from one frame to the next.
+  mutable LayerMapping layerMapping_;
 };

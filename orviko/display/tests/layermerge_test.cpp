@@ -6,6 +6,18 @@
 
 namespace {
 
+void MergeBackground(const DibView& image, const DibView& background, RGBQUAD key) {
+  LayerMapping mapping;
+  mapping.Prepare(background, image, key);
+  MergeBackground(image, mapping, key);
+}
+
+void MergeOverlay(const DibView& image, const DibView& overlay, RGBQUAD key) {
+  LayerMapping mapping;
+  mapping.Prepare(overlay, image, key);
+  MergeOverlay(image, mapping);
+}
+
 using displaytest::Colour;
 using displaytest::DistinctColours;
 using displaytest::TestDib;
@@ -87,4 +99,61 @@ TEST(LayerMerge, ALayerOfAnotherSizeIsMergedWhereBothPicturesAreTopLeftAligned) 
     for (int x = 0; x < 2; ++x) EXPECT_EQ(small.At(x, y), 1);
 }
 
+// The merges work sixteen pixels at a time with a tail pixel by pixel, and test the key by
+// comparison for up to eight key-coloured entries, by table beyond: each way gives the
+// per-pixel rule.
+TEST(LayerMerge, EveryRowWidthAndKeyCountFollowsThePerPixelRule) {
+  struct Case {
+    int width;
+    int keyEntries;
+  } cases[] = {{1, 1}, {15, 1}, {16, 2}, {17, 3}, {33, 8}, {47, 9}, {640, 12}, {100, 0}};
+  for (const Case& c : cases) {
+    std::vector<RGBQUAD> colours = DistinctColours(40);
+    for (int k = 0; k < c.keyEntries; ++k) colours[3 * k] = kWhite;
+    auto framePixel = [](int x, int y) { return BYTE((x * 5 + y * 3) % 40); };
+    TestDib frame(c.width, 3, colours, framePixel);
+    const std::vector<RGBQUAD> mapColours{Colour(200, 10, 10), Colour(10, 200, 10), Colour(8, 4, 7)};
+    auto mapPixel = [](int x, int y) { return BYTE((x + y) % 3); };
+    TestDib background(c.width, 3, mapColours, mapPixel);
+    const std::vector<RGBQUAD> overColours{kWhite, Colour(0, 0, 250)};
+    auto overPixel = [](int x, int y) { return BYTE((x * y) % 7 == 1); };
+    TestDib overlay(c.width, 3, overColours, overPixel);
+
+    LayerMapping under, over;
+    under.Prepare(background.View(), frame.View(), kWhite);
+    MergeBackground(frame.View(), under, kWhite);
+    over.Prepare(overlay.View(), frame.View(), kWhite);
+    MergeOverlay(frame.View(), over);
+
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        int expected = framePixel(x, y);
+        const RGBQUAD& own = colours[expected];
+        if (own.rgbRed == 255 && own.rgbGreen == 255 && own.rgbBlue == 255) {
+          const RGBQUAD& m = mapColours[mapPixel(x, y)];
+          expected = NearestColour(colours.data(), 40, m.rgbRed, m.rgbGreen, m.rgbBlue);
+        }
+        if (overPixel(x, y) == 1) expected = NearestColour(colours.data(), 40, 0, 0, 250);
+        ASSERT_EQ(frame.At(x, y), expected) << "width " << c.width << " keys " << c.keyEntries
+                                            << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(LayerMerge, AMappingIsMadeAgainForAFrameWithOtherColours) {
+  const std::vector<RGBQUAD> mapColours{Colour(200, 0, 0)};
+  TestDib background(4, 1, mapColours, [](int, int) { return BYTE{0}; });
+  LayerMapping mapping;
+  TestDib first(4, 1, {kWhite, Colour(200, 0, 0), Colour(0, 0, 9)}, [](int, int) { return BYTE{0}; });
+  mapping.Prepare(background.View(), first.View(), kWhite);
+  MergeBackground(first.View(), mapping, kWhite);
+  EXPECT_EQ(first.At(3, 0), 1);
+  // The same red sits at another index in the next frame's table.
+  TestDib second(4, 1, {kWhite, Colour(0, 0, 9), Colour(200, 0, 0)}, [](int, int) { return BYTE{0}; });
+  mapping.Prepare(background.View(), second.View(), kWhite);
+  MergeBackground(second.View(), mapping, kWhite);
+  EXPECT_EQ(second.At(3, 0), 2);
+}
+
 }  // namespace
+
