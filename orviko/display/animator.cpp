@@ -1,13 +1,11 @@
 #include "display/animator.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
 
 #include <cctype>
-#include <fstream>
 #include <new>
 
 #include "core/catalogue.h"
@@ -27,9 +25,8 @@
 #include "display/frameseries.h"
 #include "display/magnifiercursor.h"
 #include "display/messagesallowed.h"
-#include "dostime.h"
+#include "display/textfile.h"
 #include "messages.h"
-#include "textcodec.h"
 
 namespace {
 
@@ -55,7 +52,6 @@ constexpr int kOutOfMemory = 10324;
 
 constexpr int kReloadCheckMs = 5000;
 constexpr unsigned kMaxDelay = 30000;
-constexpr std::size_t kMaxBulletinBytes = 4095;
 
 constexpr int kDefaultTextSize = 185;
 constexpr int kDefaultTextFamily = 171;
@@ -70,21 +66,15 @@ QPoint BesideOrInside(QPoint wanted, int width, const QWidget* mainWindow) {
   return wanted;
 }
 
-void ShowLikeMainWindow(QWidget* window, const QWidget* mainWindow) {
-  window->setAttribute(Qt::WA_ShowWithoutActivating);
+enum class Activation { Take, Leave };
+
+void ShowLikeMainWindow(QWidget* window, const QWidget* mainWindow, Activation activation) {
+  window->setAttribute(Qt::WA_ShowWithoutActivating, activation == Activation::Leave);
   if (mainWindow->isMinimized()) {
     window->showMinimized();
   } else {
     window->show();
   }
-}
-
-std::string ReadBulletin(const std::string& path) {
-  std::ifstream file(platform::ResolveCaseInsensitive(path), std::ios::binary);
-  std::string bytes(kMaxBulletinBytes, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return platform::DecodeLegacyText(bytes);
 }
 
 }  // namespace
@@ -229,7 +219,7 @@ void ZEFAppAnimator::ShowBulletin(const char* name) {
   const ResString images =
       ProfileFile().GetText(profilename::kCatalogue, profilename::kCatalogueImagesBase, "");
   const ResString path = JoinPath(images.Text(), std::string(1, name[0]), name);
-  OpenBulletinDialog(this, ReadBulletin(path.Text()).c_str());
+  OpenBulletinDialog(this, ReadTextFile(path.Text()).c_str());
 }
 
 void ZEFAppAnimator::StartPlayback(int direction) {
@@ -374,7 +364,7 @@ void ZEFAppAnimator::ToggleSecondWindow(bool closed) {
   connect(opened, &SecondDisplayWindow::Closing, this, &ZEFAppAnimator::ChildClosing);
   const QRect main = window()->frameGeometry();
   opened->move(BesideOrInside(QPoint(main.right() + 1, main.top()), opened->width(), window()));
-  ShowLikeMainWindow(opened, window());
+  ShowLikeMainWindow(opened, window(), Activation::Leave);
   secondWindow_ = opened;
   settings_->twoWindows = 1;
   update();
@@ -418,7 +408,7 @@ void ZEFAppAnimator::ToggleTextWindow(bool closed) {
   QPoint at = (width && height) ? main.topLeft() + QPoint(x, y) : QPoint(main.right() + 1, main.top());
   at = QPoint(std::max(at.x(), 0), std::max(at.y(), 0));
   opened->move(BesideOrInside(at, opened->width(), window()));
-  ShowLikeMainWindow(opened, window());
+  ShowLikeMainWindow(opened, window(), Activation::Take);
   textWindow_ = opened;
   settings_->textWindow = 1;
   if (series_) opened->SetText(series_->Text(FrameSeries::kCurrent).Text());
@@ -488,6 +478,7 @@ void ZEFAppAnimator::PaintInto(QPainter& painter, QSize client, int frame, int s
 }
 
 QImage ZEFAppAnimator::PresentLook() {
+  if (size().isEmpty()) return {};
   QImage look(size(), QImage::Format_RGB32);
   QPainter painter(&look);
   DrawInto(painter, this);

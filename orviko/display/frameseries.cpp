@@ -1,7 +1,6 @@
 #include "display/frameseries.h"
 
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <string>
 
@@ -12,8 +11,8 @@
 #include "core/textbar.h"
 #include "dialogs/messagedialog.h"
 #include "display/messagesallowed.h"
+#include "display/textfile.h"
 #include "dostime.h"
-#include "textcodec.h"
 
 namespace {
 
@@ -26,8 +25,6 @@ constexpr int kNoFrames = 10206;
 constexpr int kOutOfMemory = 10324;
 constexpr int kDeleteDamaged = 10900;       // full path
 
-// Text files are read this far; longer ones are cut.
-constexpr std::size_t kMaxTextBytes = 4095;
 // File times before 1981 are no real image dates (a DOS file date starts at 1980).
 constexpr int kFirstRealYear = 81;
 
@@ -38,26 +35,10 @@ std::string TextFilePath(const std::string& imagePath) {
   return imagePath.substr(0, dot + 1) + ResString(kTextExtension).Text();
 }
 
-// The text that accompanies an image, empty when there is none. A cut that splits a UTF-8
-// character leaves that character out rather than reading the whole text as Windows-1252.
+// The text that accompanies an image, empty when there is none.
 ResString ReadFrameText(const std::string& imagePath) {
   const std::string path = TextFilePath(imagePath);
-  if (path.empty()) return {};
-  std::ifstream file(platform::ResolveCaseInsensitive(path), std::ios::binary);
-  if (!file) return {};
-  std::string bytes(kMaxTextBytes, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  if (bytes.size() == kMaxTextBytes && !platform::IsValidUtf8(bytes)) {
-    for (std::size_t cut = 1; cut <= 3 && cut < bytes.size(); ++cut) {
-      const std::string_view kept(bytes.data(), bytes.size() - cut);
-      if (platform::IsValidUtf8(kept)) {
-        bytes.resize(kept.size());
-        break;
-      }
-    }
-  }
-  return ResString(platform::DecodeLegacyText(bytes).c_str());
+  return path.empty() ? ResString() : ResString(ReadTextFile(path).c_str());
 }
 
 ResString FrameTitle(const char* titleName, const std::tm& time) {
