@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +82,8 @@ void WriteSeries() {
       return d2 < 100 * 100 ? static_cast<GifPixelType>(1 + d2 % 63) : 0;
     });
   }
-  const std::vector<GifColorType> land{{40, 90, 200}, {60, 140, 60}, {120, 170, 90}, {200, 200, 160}};
+  const std::vector<GifColorType> land{
+      {40, 90, 200}, {60, 140, 60}, {120, 170, 90}, {200, 200, 160}};
   fs::create_directories(root / "work" / "taustat" / "R");
   WriteGif(root / "work" / "taustat" / "R" / "MAP.GIF", land, [](int x, int y) -> GifPixelType {
     return static_cast<GifPixelType>(((x / 40 + y / 30) % 3 == 0) ? 0 : 1 + (x * y) % 3);
@@ -167,7 +167,8 @@ ZoomedFrame& Zoomed() {
     z.indexed = QImage(kWidth, kHeight, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (int k = 0; k < 256; ++k)
-      table.push_back(qRgb(view.colours[k].rgbRed, view.colours[k].rgbGreen, view.colours[k].rgbBlue));
+      table.push_back(
+          qRgb(view.colours[k].rgbRed, view.colours[k].rgbGreen, view.colours[k].rgbBlue));
     z.indexed.setColorTable(table);
     for (int y = 0; y < kHeight; ++y) std::memcpy(z.indexed.scanLine(y), view.Row(y), kWidth);
     return z;
@@ -269,9 +270,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("qt_drawimage_rgb32", QtDrawImage, QImage::Format_RGB32)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("playback_640x480", Playback, "")
-      ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark("playback_zoom8_size2", Playback, "Zoom=8\nKoko=2\n")
-      ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -22,8 +22,8 @@ constexpr int kInnerFrameBottom = 39;
 
 }  // namespace
 
-SecondDisplayWindow::SecondDisplayWindow(QWidget* owner, PictureSource& source,
-                                         const char* caption, QSize pictureSize)
+SecondDisplayWindow::SecondDisplayWindow(QWidget* owner, PictureSource& source, const char* caption,
+                                         QSize pictureSize)
     : ZEF_BWCC_Window(owner, caption) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);

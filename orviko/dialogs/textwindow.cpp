@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-
 #include <array>
 
 #include "menutemplate.h"

@@ -3,11 +3,10 @@
 // while a series loads, the window's palette and the copy to the clipboard.
 #pragma once
 
-#include <optional>
-
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 #include "display/colourtable.h"
 #include "display/zoombuffer.h"

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
-
 #include <cctype>
 #include <new>
 
@@ -81,7 +80,9 @@ void ShowLikeMainWindow(QWidget* window, const QWidget* mainWindow, Activation a
 
 ZEFAppAnimator::ZEFAppAnimator(QWidget* parent, AnimatorHost& host, const char* startSeries,
                                ZEF_Text_Bar* statusBar)
-    : QWidget(parent), host_(host), statusBar_(statusBar),
+    : QWidget(parent),
+      host_(host),
+      statusBar_(statusBar),
       settings_(std::make_unique<SeriesEntry>()) {
   setObjectName(QStringLiteral("ZEFAppAnimator"));
   setGeometry(0, 0, 50, 50);
@@ -102,10 +103,9 @@ ZEFAppAnimator::ZEFAppAnimator(QWidget* parent, AnimatorHost& host, const char* 
 ZEFAppAnimator::~ZEFAppAnimator() = default;
 
 void ZEFAppAnimator::SetupWindow(const std::string& startSeries) {
-  const ResString id = startSeries.empty()
-                           ? ProfileFile().GetText(profilename::kSettings,
-                                                   profilename::kStartSeries, "")
-                           : ResString(startSeries.c_str());
+  const ResString id = startSeries.empty() ? ProfileFile().GetText(profilename::kSettings,
+                                                                   profilename::kStartSeries, "")
+                                           : ResString(startSeries.c_str());
   std::unique_ptr<SeriesEntry> entry(new (std::nothrow) SeriesEntry(id.Text()));
   if (!entry) {
     ReportFailure(1, kOutOfMemory, kModule, 1402);
@@ -311,7 +311,8 @@ int ZEFAppAnimator::NextFrame() {
 }
 
 void ZEFAppAnimator::ShowCurrentFrame() {
-  QMetaObject::invokeMethod(this, [this] { host_.FrameShown(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { host_.FrameShown(); }, Qt::QueuedConnection);
   if (!series_) {
     SetStatus(ResString());
     return;
@@ -405,7 +406,8 @@ void ZEFAppAnimator::ToggleTextWindow(bool closed) {
                                 ini.GetInt(section, kSeriesTextFont, kDefaultTextFamily),
                                 ini.GetInt(section, kSeriesTextSize, kDefaultTextSize));
   connect(opened, &TextWindow::Closing, this, &ZEFAppAnimator::ChildClosing);
-  QPoint at = (width && height) ? main.topLeft() + QPoint(x, y) : QPoint(main.right() + 1, main.top());
+  QPoint at =
+      (width && height) ? main.topLeft() + QPoint(x, y) : QPoint(main.right() + 1, main.top());
   at = QPoint(std::max(at.x(), 0), std::max(at.y(), 0));
   opened->move(BesideOrInside(at, opened->width(), window()));
   ShowLikeMainWindow(opened, window(), Activation::Take);
@@ -455,10 +457,14 @@ QSize ZEFAppAnimator::PictureSize() const {
 
 bool ZEFAppAnimator::CommandChecked(int command) const {
   switch (command) {
-    case kSizeCommand: return settings_->size == 2;
-    case kSecondWindowCommand: return secondWindow_ != nullptr;
-    case kTextWindowCommand: return textWindow_ != nullptr;
-    default: return false;
+    case kSizeCommand:
+      return settings_->size == 2;
+    case kSecondWindowCommand:
+      return secondWindow_ != nullptr;
+    case kTextWindowCommand:
+      return textWindow_ != nullptr;
+    default:
+      return false;
   }
 }
 
@@ -533,14 +539,14 @@ void ZEFAppAnimator::ZoomOut() {
 }
 
 void ZEFAppAnimator::Post(int command, int detail) {
-  QMetaObject::invokeMethod(this, [this, command, detail] { host_.Command(command, detail); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, command, detail] { host_.Command(command, detail); }, Qt::QueuedConnection);
 }
 
 void ZEFAppAnimator::PostPictureSize() {
   const QSize needed = PictureSize() * settings_->size;
-  QMetaObject::invokeMethod(this, [this, needed] { host_.PictureSizeNeeded(needed); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, needed] { host_.PictureSizeNeeded(needed); }, Qt::QueuedConnection);
 }
 
 void ZEFAppAnimator::SetStatus(const ResString& text) {

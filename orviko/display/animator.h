@@ -5,12 +5,11 @@
 // arrived, and pops up arriving bulletins.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <string>
 
 #include "core/resstring.h"
 #include "display/animationpicture.h"

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kGreySteps = 52;               // 0, 5, ..., 255
+constexpr int kGreySteps = 52;  // 0, 5, ..., 255
 constexpr std::array<BYTE, 5> kCubeLevels{51, 102, 153, 204, 255};
 
 }  // namespace
@@ -39,6 +39,7 @@ void BuildDefaultPalette(LogPalette& palette) {
   for (BYTE red : kCubeLevels)
     for (BYTE green : kCubeLevels)
       for (BYTE blue : kCubeLevels) add(red, green, blue);
-  for (const RGBQUAD& colour : kStandardColours) add(colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
+  for (const RGBQUAD& colour : kStandardColours)
+    add(colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
   palette.count = static_cast<WORD>(n);
 }

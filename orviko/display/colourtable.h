@@ -10,14 +10,22 @@
 // The standard colours in their order (red, green, blue). Four nested loops over red, green
 // and blue on and half intensity (innermost) give them; the all-off, half-intensity slot,
 // which would be a second black, holds light grey.
-constexpr RGBQUAD MakeRgbQuad(BYTE red, BYTE green, BYTE blue) { return RGBQUAD{blue, green, red, 0}; }
+constexpr RGBQUAD MakeRgbQuad(BYTE red, BYTE green, BYTE blue) {
+  return RGBQUAD{blue, green, red, 0};
+}
 
+// clang-format off
 inline constexpr std::array<RGBQUAD, 16> kStandardColours{
-    MakeRgbQuad(0, 0, 0),     MakeRgbQuad(192, 192, 192), MakeRgbQuad(0, 0, 255),   MakeRgbQuad(0, 0, 128),
-    MakeRgbQuad(0, 255, 0),   MakeRgbQuad(0, 128, 0),     MakeRgbQuad(0, 255, 255), MakeRgbQuad(0, 128, 128),
-    MakeRgbQuad(255, 0, 0),   MakeRgbQuad(128, 0, 0),     MakeRgbQuad(255, 0, 255), MakeRgbQuad(128, 0, 128),
-    MakeRgbQuad(255, 255, 0), MakeRgbQuad(128, 128, 0),   MakeRgbQuad(255, 255, 255), MakeRgbQuad(128, 128, 128),
+    MakeRgbQuad(0, 0, 0),       MakeRgbQuad(192, 192, 192),
+    MakeRgbQuad(0, 0, 255),     MakeRgbQuad(0, 0, 128),
+    MakeRgbQuad(0, 255, 0),     MakeRgbQuad(0, 128, 0),
+    MakeRgbQuad(0, 255, 255),   MakeRgbQuad(0, 128, 128),
+    MakeRgbQuad(255, 0, 0),     MakeRgbQuad(128, 0, 0),
+    MakeRgbQuad(255, 0, 255),   MakeRgbQuad(128, 0, 128),
+    MakeRgbQuad(255, 255, 0),   MakeRgbQuad(128, 128, 0),
+    MakeRgbQuad(255, 255, 255), MakeRgbQuad(128, 128, 128),
 };
+// clang-format on
 
 // The index of the colour table entry closest to (red, green, blue) by the sum of squared
 // differences; the lower index wins a tie and the search stops at an exact match. 0 for an

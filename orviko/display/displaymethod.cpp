@@ -16,7 +16,8 @@ DisplayMethod currentMethod;
 
 DisplayCapabilities ScreenCapabilities() {
   DisplayCapabilities display;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) display.bitsPerPixel = screen->depth();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    display.bitsPerPixel = screen->depth();
   return display;
 }
 
@@ -54,7 +55,8 @@ DisplayMethodChoice ChooseDisplayMethod(const DrawingSettings& settings,
 }
 
 void ReadDisplayMethod() {
-  const DisplayMethodChoice choice = ChooseDisplayMethod(ReadDrawingSettings(), ScreenCapabilities());
+  const DisplayMethodChoice choice =
+      ChooseDisplayMethod(ReadDrawingSettings(), ScreenCapabilities());
   currentMethod = choice.method;
   if (!DebugFlag()) return;
   if (choice.correctedFrom) {

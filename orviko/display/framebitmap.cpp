@@ -1,7 +1,6 @@
 #include "display/framebitmap.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cstring>
 
@@ -60,8 +59,8 @@ void FrameBitmap::Read(const char* path, const char* extension) {
     ReportText(MessagesAllowed(), message.Text(), kModule, 360, kNoPlugin);
     return;
   }
-  const auto readImageFile = reinterpret_cast<ReadImageFileProc>(
-      GetProcAddress(module, ResString(kReadEntryName).Text()));
+  const auto readImageFile =
+      reinterpret_cast<ReadImageFileProc>(GetProcAddress(module, ResString(kReadEntryName).Text()));
   if (!readImageFile) {
     ReportFailure(MessagesAllowed(), kNoReadEntry, kModule, 313);
     return;

@@ -23,7 +23,7 @@ constexpr int kProgress = 10202;            // file name, number, count
 constexpr int kRejectedCaption = 10203;     // "Kuva hylätty."
 constexpr int kNoFrames = 10206;
 constexpr int kOutOfMemory = 10324;
-constexpr int kDeleteDamaged = 10900;       // full path
+constexpr int kDeleteDamaged = 10900;  // full path
 
 // File times before 1981 are no real image dates (a DOS file date starts at 1980).
 constexpr int kFirstRealYear = 81;
@@ -56,30 +56,31 @@ void AskToDeleteDamaged(const std::string& path) {
   }
 }
 
-class Loader {
+// "Luetaan tiedostoa: name (k/total)" for each file dealt with.
+class Progress {
  public:
-  Loader(int total, ZEF_Text_Bar* progress) : total_(total), progress_(progress) {}
+  Progress(int total, ZEF_Text_Bar* bar) : total_(total), bar_(bar) {}
 
-  // One more file dealt with.
   void Step(std::string_view name) {
     ++done_;
-    if (progress_) progress_->SetText(FormatText(ResString(kProgress).Text(), {name, done_, total_}).Text());
+    if (!bar_) return;
+    bar_->SetText(FormatText(ResString(kProgress).Text(), {name, done_, total_}).Text());
   }
 
  private:
   int total_{0};
   int done_{0};
-  ZEF_Text_Bar* progress_{nullptr};
+  ZEF_Text_Bar* bar_{nullptr};
 };
 
 std::unique_ptr<FrameBitmap> LoadLayer(const ResString& name, const ResString& directory,
-                                       bool whiteKey, Loader& loader) {
+                                       bool whiteKey, Progress& progress) {
   if (*name.Text() == '\0') return nullptr;
-  loader.Step(name.Text());
+  progress.Step(name.Text());
   const ResString path = JoinPath(directory.Text(), name.Text());
-  auto layer = std::make_unique<FrameBitmap>(
-      platform::ResolveCaseInsensitive(path.Text()).c_str(), FileExtension(name.Text()).c_str(),
-      nullptr, nullptr, whiteKey);
+  auto layer =
+      std::make_unique<FrameBitmap>(platform::ResolveCaseInsensitive(path.Text()).c_str(),
+                                    FileExtension(name.Text()).c_str(), nullptr, nullptr, whiteKey);
   if (!layer->IsValid()) layer.reset();
   return layer;
 }
@@ -92,11 +93,10 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   const bool whiteKey = list.colourLayers;
   const int total = CountSelected(list) + (*list.foregroundLayer.Text() ? 1 : 0) +
                     (*list.backgroundLayer.Text() ? 1 : 0);
-  Loader loader(total, progress);
-  const auto overlay =
-      LoadLayer(list.foregroundLayer, list.foregroundDirectory, whiteKey, loader);
+  Progress shown(total, progress);
+  const auto overlay = LoadLayer(list.foregroundLayer, list.foregroundDirectory, whiteKey, shown);
   const auto background =
-      LoadLayer(list.backgroundLayer, list.backgroundDirectory, whiteKey, loader);
+      LoadLayer(list.backgroundLayer, list.backgroundDirectory, whiteKey, shown);
 
   for (int i = 1; i <= list.count && !abort && i <= kMaxFrames; ++i) {
     // The safety pool is gone only when memory has run out: stop before using more.
@@ -106,12 +106,12 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
     }
     const FrameEntry* entry = list.frames[list.count - i].get();
     if (!entry || !entry->selected) continue;
-    loader.Step(entry->fileName.Text());
+    shown.Step(entry->fileName.Text());
     const std::string path = platform::ResolveCaseInsensitive(
         JoinPath(list.imageDirectory.Text(), entry->fileName.Text()).Text());
-    std::unique_ptr<FrameBitmap> bitmap(new (std::nothrow) FrameBitmap(
-        path.c_str(), FileExtension(entry->fileName.Text()).c_str(), overlay.get(),
-        background.get(), whiteKey));
+    std::unique_ptr<FrameBitmap> bitmap(
+        new (std::nothrow) FrameBitmap(path.c_str(), FileExtension(entry->fileName.Text()).c_str(),
+                                       overlay.get(), background.get(), whiteKey));
     if (!bitmap) {
       ReportFailure(1, kOutOfMemory, kModule, 132);
       break;
@@ -121,7 +121,8 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
       AskToDeleteDamaged(path);
       continue;
     }
-    frames_.push_back({std::move(bitmap), ReadFrameText(path), FrameTitle(titleName, entry->imageTime)});
+    frames_.push_back(
+        {std::move(bitmap), ReadFrameText(path), FrameTitle(titleName, entry->imageTime)});
   }
 
   if (frames_.empty()) {

@@ -4,10 +4,9 @@
 // unchanged afterwards except for the current frame number.
 #pragma once
 
+#include <QSize>
 #include <memory>
 #include <vector>
-
-#include <QSize>
 
 #include "core/resstring.h"
 #include "display/framebitmap.h"

@@ -83,9 +83,8 @@ void AddStandardColours(const DibView& image) {
 bool LayerMapping::PreparedFor(const DibView& layer, const DibView& image, RGBQUAD key) const {
   return layer_ == layer.pixels && tableColours_ == image.header->biClrUsed &&
          SameColour(key_, key) &&
-         std::equal(table_.begin(), table_.end(), image.colours, [](const RGBQUAD& a, const RGBQUAD& b) {
-           return SameColour(a, b);
-         });
+         std::equal(table_.begin(), table_.end(), image.colours,
+                    [](const RGBQUAD& a, const RGBQUAD& b) { return SameColour(a, b); });
 }
 
 void LayerMapping::Prepare(const DibView& layer, const DibView& image, RGBQUAD key) {

@@ -1,7 +1,6 @@
 #include "display/readerplugincache.h"
 
 #include <QCoreApplication>
-
 #include <cstring>
 
 #include "modules.h"

@@ -7,8 +7,8 @@ ZoomBuffer::ZoomBuffer(QSize frameSize) : image_(frameSize * 2, QImage::Format_R
 
 QRect ZoomBuffer::Replicate(const DibView& frame, const PixelRect& source, int enlargement) {
   const int n = enlargement;
-  const bool inside = frame && source.left >= 0 && source.top >= 0 &&
-                      source.right < frame.width && source.bottom < frame.height;
+  const bool inside = frame && source.left >= 0 && source.top >= 0 && source.right < frame.width &&
+                      source.bottom < frame.height;
   if (!inside || source.IsEmpty() || n < 1 || source.Width() * n > image_.width() ||
       source.Height() * n > image_.height()) {
     return {};

@@ -1,9 +1,10 @@
+#include "dialogs/seconddisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
 #include "core/textbar.h"
-#include "dialogs/seconddisplay.h"
 #include "dialogs/seconddisplaypicture.h"
 #include "display/picturesource.h"
 #include "qtapplication.h"

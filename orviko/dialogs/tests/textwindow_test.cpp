@@ -1,3 +1,5 @@
+#include "dialogs/textwindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,7 +10,6 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "dialogs/textwindow.h"
 #include "menutemplate.h"
 #include "qtapplication.h"
 
@@ -33,7 +34,9 @@ class TextWindowTest : public ::testing::Test {
 TEST_F(TextWindowTest, AStoredSizeOfZeroOpensAt480By300) {
   struct Case {
     QSize stored, expected;
-  } cases[] = {{{0, 0}, {480, 300}}, {{0, 250}, {480, 300}}, {{350, 0}, {480, 300}},
+  } cases[] = {{{0, 0}, {480, 300}},
+               {{0, 250}, {480, 300}},
+               {{350, 0}, {480, 300}},
                {{350, 250}, {350, 250}}};
   for (const Case& c : cases) {
     TextWindow window(nullptr, "Pilvikko - Teksti", c.stored, 171, 185);

@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <filesystem>
 
 #include "core/messagewindow.h"
@@ -81,8 +80,7 @@ TEST_F(AnimatorTest, LoadingTellsTheMainWindowInOrder) {
   series_ = SeriesFixture(workspace_, "Ikkuna=1\nTeksti=1\nKoko=2\n");
   for (int i = 0; i < 2; ++i) series_.AddFrame(i, 30, 20);
   start();
-  EXPECT_EQ(host_->commands,
-            (std::vector<Sent>{{106, 1}, {151, 0}, {152, 0}, {106, 1}}));
+  EXPECT_EQ(host_->commands, (std::vector<Sent>{{106, 1}, {151, 0}, {152, 0}, {106, 1}}));
   EXPECT_EQ(host_->sizes, (std::vector<QSize>{QSize(60, 40)}));
   EXPECT_NE(animator().SecondWindow(), nullptr);
   EXPECT_NE(animator().TextWindowShown(), nullptr);
@@ -199,7 +197,8 @@ TEST_F(AnimatorTest, TheSecondWindowFitsItsPictureAndCaption) {
   EXPECT_EQ(second->Picture()->geometry(), QRect(10, 10, 256, 256));
   EXPECT_EQ(second->TextBar()->geometry(), QRect(10, 276, 256, 23));
   EXPECT_EQ(second->windowTitle(), QString("Pilvikko - Animaatio"));
-  EXPECT_EQ(second->pos(), QPoint(host_->frameGeometry().right() + 1, host_->frameGeometry().top()));
+  EXPECT_EQ(second->pos(),
+            QPoint(host_->frameGeometry().right() + 1, host_->frameGeometry().top()));
   EXPECT_EQ(settings().twoWindows, 1);
   EXPECT_TRUE(animator().CommandChecked(151));
 
@@ -299,8 +298,8 @@ TEST_F(AnimatorTest, ABulletinPopsUpWhenBulletinsAreShown) {
   auto bulletins = [] {
     int n = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<platform::TemplateDialog*>(window); d && d->isVisible() &&
-                                                                    d->GetDlgItemText(571) == "Myrskyvaroitus")
+      if (auto* d = qobject_cast<platform::TemplateDialog*>(window);
+          d && d->isVisible() && d->GetDlgItemText(571) == "Myrskyvaroitus")
         ++n;
     return n;
   };
@@ -351,8 +350,10 @@ TEST_F(AnimatorTest, AClosingNoticeForAWindowThatIsNotOpenIsAnInternalError) {
   animator().ToggleSecondWindow(true);
   animator().ToggleTextWindow(true);
   ASSERT_EQ(messages_.Count(), 2);
-  EXPECT_EQ(messages_.Messages()[0].text, "Ohjelman sisäinen virhe!\n Modulissa: ANIMWND,\n Rivillä: 1460");
-  EXPECT_EQ(messages_.Messages()[1].text, "Ohjelman sisäinen virhe!\n Modulissa: ANIMWND,\n Rivillä: 1529");
+  EXPECT_EQ(messages_.Messages()[0].text,
+            "Ohjelman sisäinen virhe!\n Modulissa: ANIMWND,\n Rivillä: 1460");
+  EXPECT_EQ(messages_.Messages()[1].text,
+            "Ohjelman sisäinen virhe!\n Modulissa: ANIMWND,\n Rivillä: 1529");
 }
 
 TEST_F(AnimatorTest, ClosingClosesTheChildWindowsFirst) {

@@ -1,6 +1,7 @@
+#include "display/colourtable.h"
+
 #include <gtest/gtest.h>
 
-#include "display/colourtable.h"
 #include "dibfixture.h"
 
 namespace {
@@ -53,10 +54,10 @@ TEST(DefaultPalette, IsAGreyRampAColourCubeAndTheStandardColours) {
     int index;
     BYTE red, green, blue;
   } cases[] = {
-      {0, 0, 0, 0},         {1, 5, 5, 5},        {51, 255, 255, 255},  // grey ramp
-      {52, 51, 51, 51},     {53, 51, 51, 102},   {57, 51, 102, 51},    // blue fastest
-      {77, 102, 51, 51},    {176, 255, 255, 255},                      // red slowest
-      {177, 0, 0, 0},       {178, 192, 192, 192}, {192, 128, 128, 128},
+      {0, 0, 0, 0},      {1, 5, 5, 5},         {51, 255, 255, 255},  // grey ramp
+      {52, 51, 51, 51},  {53, 51, 51, 102},    {57, 51, 102, 51},    // blue fastest
+      {77, 102, 51, 51}, {176, 255, 255, 255},                       // red slowest
+      {177, 0, 0, 0},    {178, 192, 192, 192}, {192, 128, 128, 128},
   };
   for (const Case& c : cases) {
     const PaletteEntry& e = palette.entries[c.index];

@@ -62,7 +62,8 @@ inline std::string BmpFile(int width, int height, const std::vector<RGBQUAD>& co
   file.append(reinterpret_cast<const char*>(colours.data()), colours.size() * sizeof(RGBQUAD));
   for (int row = height - 1; row >= 0; --row) {
     std::string line(static_cast<std::size_t>(stride), '\0');
-    for (int x = 0; x < width; ++x) line[static_cast<std::size_t>(x)] = static_cast<char>(pixel(x, row));
+    for (int x = 0; x < width; ++x)
+      line[static_cast<std::size_t>(x)] = static_cast<char>(pixel(x, row));
     file += line;
   }
   return file;

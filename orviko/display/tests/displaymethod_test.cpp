@@ -1,4 +1,5 @@
 #include "display/displaymethod.h"
+
 #include "displaytest.h"
 
 namespace {

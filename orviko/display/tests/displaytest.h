@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,7 +63,8 @@ class MessageLog {
       auto* dialog = qobject_cast<platform::TemplateDialog*>(window);
       if (!dialog || !dialog->isVisible() || !dialog->isModal() || known(dialog)) continue;
       seen_.emplace_back(dialog);
-      ShownMessage message{dialog->windowTitle().toStdString(), dialog->GetDlgItemText(kMessageText)};
+      ShownMessage message{dialog->windowTitle().toStdString(),
+                           dialog->GetDlgItemText(kMessageText)};
       messages_.push_back(message);
       const bool ok = !answer_ || answer_(message);
       if (QAbstractButton* button = dialog->button(ok ? kOk : kCancel)) button->click();

@@ -1,9 +1,9 @@
-#include <QPainter>
+#include "display/framebitmap.h"
 
+#include <QPainter>
 #include <filesystem>
 
 #include "dibfixture.h"
-#include "display/framebitmap.h"
 #include "display/readerplugincache.h"
 #include "displaytest.h"
 #include "globalmem.h"
@@ -115,15 +115,15 @@ TEST_F(FrameBitmapTest, LayersShowThroughTheKeyColourAndOverlaysCoverAllButTheir
     const std::string framePath = bmp("R5121430.BMP", 2, 2, {key, kBlue, kRed, line},
                                       [](int x, int) { return BYTE(x == 0 ? 0 : 1); });
     const std::string mapPath = bmp("MAP.BMP", 2, 2, {kRed}, [](int, int) { return BYTE{0}; });
-    const std::string overPath = bmp("OVER.BMP", 2, 2, {key, line},
-                                     [](int, int y) { return BYTE(y == 0 ? 1 : 0); });
+    const std::string overPath =
+        bmp("OVER.BMP", 2, 2, {key, line}, [](int, int y) { return BYTE(y == 0 ? 1 : 0); });
     FrameBitmap background(mapPath.c_str(), "BMP", nullptr, nullptr, whiteKey);
     FrameBitmap overlay(overPath.c_str(), "BMP", nullptr, nullptr, whiteKey);
     FrameBitmap frame(framePath.c_str(), "BMP", &overlay, &background, whiteKey);
     ASSERT_TRUE(frame.IsValid());
     EXPECT_TRUE(Same(colourOf(frame, 0, 0), line)) << whiteKey;  // overlay wins
     EXPECT_TRUE(Same(colourOf(frame, 1, 0), line)) << whiteKey;
-    EXPECT_TRUE(Same(colourOf(frame, 0, 1), kRed)) << whiteKey;  // background shows through
+    EXPECT_TRUE(Same(colourOf(frame, 0, 1), kRed)) << whiteKey;   // background shows through
     EXPECT_TRUE(Same(colourOf(frame, 1, 1), kBlue)) << whiteKey;  // the frame's own pixel
   }
 }
@@ -152,8 +152,8 @@ TEST_F(FrameBitmapTest, DrawingASourceRectangleOntoOneTwiceItsSizeDoublesIt) {
 }
 
 TEST_F(FrameBitmapTest, TheClipboardCopyIsTheWholeBlockWith256Colours) {
-  const std::string path = bmp("R5121430.BMP", 5, 3, DistinctColours(4),
-                               [](int x, int y) { return BYTE((x + y) % 4); });
+  const std::string path =
+      bmp("R5121430.BMP", 5, 3, DistinctColours(4), [](int x, int y) { return BYTE((x + y) % 4); });
   FrameBitmap frame(path.c_str(), "BMP", nullptr, nullptr, false);
   HGLOBAL copy = frame.CopyForClipboard();
   ASSERT_NE(copy, nullptr);
@@ -174,7 +174,8 @@ TEST_F(ReaderPluginCacheTest, KeepsTwentyModulesAndForgetsFailedLoads) {
   std::filesystem::create_directories(folder);
   const auto reader = std::filesystem::path(getenv("PILVIKKO_PROGRAM_DIR")) / "bmppix.so";
   auto name = [&](int i) { return (folder / ("r" + std::to_string(i) + "pix.so")).string(); };
-  for (int i = 0; i <= ReaderPluginCache::kMaxModules; ++i) std::filesystem::copy_file(reader, name(i));
+  for (int i = 0; i <= ReaderPluginCache::kMaxModules; ++i)
+    std::filesystem::copy_file(reader, name(i));
 
   ReaderPluginCache cache;
   // A failed load is not remembered: once the file is there, the same name loads.

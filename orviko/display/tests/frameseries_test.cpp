@@ -1,11 +1,11 @@
-#include <QTimer>
+#include "display/frameseries.h"
 
+#include <QTimer>
 #include <filesystem>
 
 #include "core/seriesentry.h"
 #include "core/textbar.h"
 #include "displaytest.h"
-#include "display/frameseries.h"
 #include "seriesfixture.h"
 
 namespace {
@@ -77,7 +77,8 @@ TEST_F(FrameSeriesTest, TitlesShowTheImageTimeFromRealDatesOn) {
   for (const Case& c : cases) {
     std::filesystem::remove_all(series_.ImageDir());
     const auto path = series_.ImageDir() / c.name;
-    displaytest::WriteBmp(path, 2, 2, displaytest::DistinctColours(2), [](int, int) { return BYTE{1}; });
+    displaytest::WriteBmp(path, 2, 2, displaytest::DistinctColours(2),
+                          [](int, int) { return BYTE{1}; });
     platform::SetFileModificationTime(path.string(), c.fileTime);
     const auto frames = load();
     ASSERT_EQ(frames->Count(), 1) << c.name;
@@ -111,7 +112,8 @@ TEST_F(FrameSeriesTest, TextFilesAreFoundInAnyCaseAndCutAt4095Bytes) {
   testsupport::writeFile(series_.ImageDir() / "s9010000.txt", "pienin kirjaimin");
   series_.AddFrame(1, 2, 2, nullptr, false);
   // A long text whose cut would split the two bytes of an "ä".
-  testsupport::writeFile(series_.ImageDir() / series_.FrameName(1, "TXT"), std::string(4094, 'x') + "äää");
+  testsupport::writeFile(series_.ImageDir() / series_.FrameName(1, "TXT"),
+                         std::string(4094, 'x') + "äää");
   series_.AddFrame(2, 2, 2, nullptr, false);
   const auto frames = load();
   ASSERT_EQ(frames->Count(), 3);
@@ -160,7 +162,8 @@ TEST_F(FrameSeriesTest, LayersAreMergedIntoEveryFrameAndCountedInTheProgress) {
   const auto white = displaytest::Colour(255, 255, 255);
   const auto red = displaytest::Colour(250, 0, 0);
   const auto green = displaytest::Colour(0, 200, 0);
-  displaytest::WriteBmp(series_.LayerDir("taustat") / "MAP.BMP", 2, 1, {red}, [](int, int) { return BYTE{0}; });
+  displaytest::WriteBmp(series_.LayerDir("taustat") / "MAP.BMP", 2, 1, {red},
+                        [](int, int) { return BYTE{0}; });
   displaytest::WriteBmp(series_.LayerDir("edustat") / "OVER.BMP", 2, 1, {white, green},
                         [](int x, int) { return BYTE(x); });
   for (int i = 0; i < 3; ++i) {
@@ -174,7 +177,7 @@ TEST_F(FrameSeriesTest, LayersAreMergedIntoEveryFrameAndCountedInTheProgress) {
   EXPECT_STREQ(progress.Text(), "Luetaan tiedostoa: S9010000.BMP (5/5)");
   for (int n = 1; n <= 3; ++n) {
     const DibView& view = frames.Frame(n)->View();
-    EXPECT_EQ(view.colours[view.Row(0)[0]].rgbRed, 250) << n;   // the map under the white
+    EXPECT_EQ(view.colours[view.Row(0)[0]].rgbRed, 250) << n;    // the map under the white
     EXPECT_EQ(view.colours[view.Row(0)[1]].rgbGreen, 200) << n;  // the overlay over it
   }
 }

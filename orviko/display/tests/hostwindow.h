@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <vector>
 
 #include "core/textbar.h"
@@ -32,16 +31,41 @@ class HostWindow : public QWidget, public AnimatorHost {
   void Command(int id, int detail) override {
     commands.push_back({id, detail});
     switch (id) {
-      case 100: animator->StopPlayback(); animator->FirstFrame(); break;
-      case 101: animator->StopPlayback(); animator->StartPlayback(ZEFAppAnimator::kBackwards); break;
-      case 102: animator->StopPlayback(); animator->PrevFrame(); break;
-      case 103: animator->StopPlayback(); break;
-      case 104: animator->StopPlayback(); animator->NextFrame(); break;
-      case 105: animator->StopPlayback(); animator->StartPlayback(ZEFAppAnimator::kForwards); break;
-      case 106: animator->StopPlayback(); animator->LastFrame(); break;
-      case 151: animator->ToggleSecondWindow(false); break;
-      case 152: animator->ToggleTextWindow(false); break;
-      default: break;
+      case 100:
+        animator->StopPlayback();
+        animator->FirstFrame();
+        break;
+      case 101:
+        animator->StopPlayback();
+        animator->StartPlayback(ZEFAppAnimator::kBackwards);
+        break;
+      case 102:
+        animator->StopPlayback();
+        animator->PrevFrame();
+        break;
+      case 103:
+        animator->StopPlayback();
+        break;
+      case 104:
+        animator->StopPlayback();
+        animator->NextFrame();
+        break;
+      case 105:
+        animator->StopPlayback();
+        animator->StartPlayback(ZEFAppAnimator::kForwards);
+        break;
+      case 106:
+        animator->StopPlayback();
+        animator->LastFrame();
+        break;
+      case 151:
+        animator->ToggleSecondWindow(false);
+        break;
+      case 152:
+        animator->ToggleTextWindow(false);
+        break;
+      default:
+        break;
     }
   }
   void PictureSizeNeeded(QSize size) override {

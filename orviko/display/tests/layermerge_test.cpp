@@ -1,8 +1,9 @@
+#include "display/layermerge.h"
+
 #include <gtest/gtest.h>
 
-#include "display/colourtable.h"
-#include "display/layermerge.h"
 #include "dibfixture.h"
+#include "display/colourtable.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST(LayerMerge, OverlayCoversEverythingButItsOwnKeyPixels) {
   for (RGBQUAD key : {kWhite, kBlack}) {
     TestDib frame(3, 1, {Colour(1, 2, 3), Colour(250, 250, 0), key},
                   [](int x, int) { return BYTE(x == 0 ? 0 : 2); });
-    TestDib overlay(3, 1, {key, Colour(255, 255, 0)}, [](int x, int) { return BYTE(x == 1 ? 1 : 0); });
+    TestDib overlay(3, 1, {key, Colour(255, 255, 0)},
+                    [](int x, int) { return BYTE(x == 1 ? 1 : 0); });
     MergeOverlay(frame.View(), overlay.View(), key);
     EXPECT_EQ(frame.At(0, 0), 0);  // under the overlay's key colour: kept
     EXPECT_EQ(frame.At(1, 0), 1);  // yellow laid over, as the frame's nearest yellow
@@ -78,7 +80,8 @@ TEST(LayerMerge, OverlayCoversEverythingButItsOwnKeyPixels) {
 
 TEST(LayerMerge, NearestColourTiesGoToTheLowerFrameIndex) {
   // (5, 0, 0) is 25 away from both (0, 0, 0) at index 1 and (10, 0, 0) at index 2.
-  TestDib frame(1, 1, {kWhite, Colour(0, 0, 0), Colour(10, 0, 0)}, [](int, int) { return BYTE{0}; });
+  TestDib frame(1, 1, {kWhite, Colour(0, 0, 0), Colour(10, 0, 0)},
+                [](int, int) { return BYTE{0}; });
   TestDib background(1, 1, {Colour(5, 0, 0)}, [](int, int) { return BYTE{0}; });
   MergeBackground(frame.View(), background.View(), kWhite);
   EXPECT_EQ(frame.At(0, 0), 1);
@@ -90,7 +93,8 @@ TEST(LayerMerge, ALayerOfAnotherSizeIsMergedWhereBothPicturesAreTopLeftAligned) 
   TestDib smallMap(2, 2, {Colour(200, 0, 0)}, [](int, int) { return BYTE{0}; });
   MergeBackground(frame.View(), smallMap.View(), kWhite);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(frame.At(x, y), (x < 2 && y < 2) ? 2 : 0) << x << "," << y;
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(frame.At(x, y), (x < 2 && y < 2) ? 2 : 0) << x << "," << y;
 
   TestDib small(2, 2, frameColours, [](int, int) { return BYTE{0}; });
   TestDib bigOverlay(7, 9, {Colour(9, 9, 9)}, [](int, int) { return BYTE{0}; });
@@ -112,7 +116,8 @@ TEST(LayerMerge, EveryRowWidthAndKeyCountFollowsThePerPixelRule) {
     for (int k = 0; k < c.keyEntries; ++k) colours[3 * k] = kWhite;
     auto framePixel = [](int x, int y) { return BYTE((x * 5 + y * 3) % 40); };
     TestDib frame(c.width, 3, colours, framePixel);
-    const std::vector<RGBQUAD> mapColours{Colour(200, 10, 10), Colour(10, 200, 10), Colour(8, 4, 7)};
+    const std::vector<RGBQUAD> mapColours{Colour(200, 10, 10), Colour(10, 200, 10),
+                                          Colour(8, 4, 7)};
     auto mapPixel = [](int x, int y) { return BYTE((x + y) % 3); };
     TestDib background(c.width, 3, mapColours, mapPixel);
     const std::vector<RGBQUAD> overColours{kWhite, Colour(0, 0, 250)};
@@ -134,8 +139,8 @@ TEST(LayerMerge, EveryRowWidthAndKeyCountFollowsThePerPixelRule) {
           expected = NearestColour(colours.data(), 40, m.rgbRed, m.rgbGreen, m.rgbBlue);
         }
         if (overPixel(x, y) == 1) expected = NearestColour(colours.data(), 40, 0, 0, 250);
-        ASSERT_EQ(frame.At(x, y), expected) << "width " << c.width << " keys " << c.keyEntries
-                                            << " at " << x << "," << y;
+        ASSERT_EQ(frame.At(x, y), expected)
+            << "width " << c.width << " keys " << c.keyEntries << " at " << x << "," << y;
       }
   }
 }
@@ -144,16 +149,17 @@ TEST(LayerMerge, AMappingIsMadeAgainForAFrameWithOtherColours) {
   const std::vector<RGBQUAD> mapColours{Colour(200, 0, 0)};
   TestDib background(4, 1, mapColours, [](int, int) { return BYTE{0}; });
   LayerMapping mapping;
-  TestDib first(4, 1, {kWhite, Colour(200, 0, 0), Colour(0, 0, 9)}, [](int, int) { return BYTE{0}; });
+  TestDib first(4, 1, {kWhite, Colour(200, 0, 0), Colour(0, 0, 9)},
+                [](int, int) { return BYTE{0}; });
   mapping.Prepare(background.View(), first.View(), kWhite);
   MergeBackground(first.View(), mapping, kWhite);
   EXPECT_EQ(first.At(3, 0), 1);
   // The same red sits at another index in the next frame's table.
-  TestDib second(4, 1, {kWhite, Colour(0, 0, 9), Colour(200, 0, 0)}, [](int, int) { return BYTE{0}; });
+  TestDib second(4, 1, {kWhite, Colour(0, 0, 9), Colour(200, 0, 0)},
+                 [](int, int) { return BYTE{0}; });
   mapping.Prepare(background.View(), second.View(), kWhite);
   MergeBackground(second.View(), mapping, kWhite);
   EXPECT_EQ(second.At(3, 0), 2);
 }
 
 }  // namespace
-

@@ -33,15 +33,20 @@ class SeriesFixture {
     testsupport::writeFile(workspace_->windir() / "ORVIKO.INI",
                            "[Asetukset]\nDebug=0\n"
                            "[Sarjat]\nKuvat=kuvat\nTaustat=taustat\nEdustat=edustat\nLkm=1\n"
-                           "Sarja1=" + id_ + "\n"
-                           "[Sarja." + id_ + "]\nKuvaus=Satelliitti\nHakemisto=" + directory_ +
-                           "\nTaustat=" + directory_ + "\n" + extraSettings);
+                           "Sarja1=" +
+                               id_ +
+                               "\n"
+                               "[Sarja." +
+                               id_ + "]\nKuvaus=Satelliitti\nHakemisto=" + directory_ +
+                               "\nTaustat=" + directory_ + "\n" + extraSettings);
     std::filesystem::create_directories(ImageDir());
   }
 
   const std::string& Id() const { return id_; }
   std::filesystem::path ImageDir() const { return workspace_->cwd() / "kuvat" / directory_; }
-  std::filesystem::path LayerDir(const char* base) const { return workspace_->cwd() / base / directory_; }
+  std::filesystem::path LayerDir(const char* base) const {
+    return workspace_->cwd() / base / directory_;
+  }
 
   // The name of frame i: minutes after midnight of the first day of the file's month.
   std::string FrameName(int i, const char* extension = "BMP") const {

@@ -1,8 +1,9 @@
+#include "display/zoombuffer.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include "display/zoombuffer.h"
 #include "dibfixture.h"
 
 namespace {
@@ -32,9 +33,9 @@ TEST(ZoomBuffer, RepeatsEveryPicturePixelAsAWholeSquare) {
 TEST(ZoomBuffer, RefusesWhatDoesNotFitInsteadOfWritingPastIt) {
   TestDib frame(10, 10, {Colour(1, 2, 3)}, [](int, int) { return BYTE{0}; });
   ZoomBuffer buffer(QSize(10, 10));
-  EXPECT_TRUE(buffer.Replicate(frame.View(), {0, 0, 9, 9}, 3).isEmpty());    // 30 > 20
-  EXPECT_TRUE(buffer.Replicate(frame.View(), {0, 0, 10, 9}, 1).isEmpty());   // outside the frame
-  EXPECT_TRUE(buffer.Replicate(frame.View(), {5, 5, 4, 9}, 1).isEmpty());    // empty source
+  EXPECT_TRUE(buffer.Replicate(frame.View(), {0, 0, 9, 9}, 3).isEmpty());   // 30 > 20
+  EXPECT_TRUE(buffer.Replicate(frame.View(), {0, 0, 10, 9}, 1).isEmpty());  // outside the frame
+  EXPECT_TRUE(buffer.Replicate(frame.View(), {5, 5, 4, 9}, 1).isEmpty());   // empty source
   EXPECT_EQ(buffer.Replicate(frame.View(), {0, 0, 9, 9}, 2), QRect(0, 0, 20, 20));
 }
 

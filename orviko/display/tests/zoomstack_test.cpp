@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "display/zoomstack.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
