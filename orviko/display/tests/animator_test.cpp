@@ -356,6 +356,27 @@ TEST_F(AnimatorTest, AClosingNoticeForAWindowThatIsNotOpenIsAnInternalError) {
             "Ohjelman sisäinen virhe!\n Modulissa: ANIMWND,\n Rivillä: 1529");
 }
 
+// Frames of other sizes than the first, and pictures too small to halve, are drawn, zoomed,
+// copied and stepped through without harm.
+TEST_F(AnimatorTest, TinyAndMixedSizeFramesAreHandled) {
+  series_ = SeriesFixture(workspace_, "Zoom=8\nZoomX=30000\nZoomY=-30000\n");
+  series_.AddFrame(0, 1, 1);
+  series_.AddFrame(1, 3, 2);
+  series_.AddFrame(2, 300, 200);
+  start();
+  ASSERT_EQ(animator().Series()->Count(), 3);
+  for (int n = 1; n <= 3; ++n) {
+    host_->Command(100 + (n == 1 ? 0 : 4), 0);
+    EXPECT_FALSE(animator().grab().isNull());
+    QTest::mouseClick(&animator(), Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(&animator(), Qt::RightButton, {}, QPoint(1, 1));
+    animator().CopyToClipboard();
+  }
+  host_->Command(151, 0);
+  ASSERT_NE(animator().SecondWindow(), nullptr);
+  EXPECT_FALSE(animator().SecondWindow()->grab().isNull());
+}
+
 TEST_F(AnimatorTest, ClosingClosesTheChildWindowsFirst) {
   series_.AddFrame(0);
   start();
