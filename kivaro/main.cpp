@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "bwcclook.h"
 #include "guiapp.h"
 #include "kivarodialog.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("kivaro");
   QApplication::setWindowIcon(QIcon(":/kivaro/ICON_KIVARO.xpm"));
   platform::InstallQtDispatchHook();
+  platform::ApplyBwccLook(app);
   kivaro::KivaroDialog dialog;
   dialog.execute();
   return 0;

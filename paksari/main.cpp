@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "bwcclook.h"
 #include "consolesurface.h"
 #include "guiapp.h"
 #include "run.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("paksari");
   QApplication::setWindowIcon(QIcon(":/paksari/ICON_1.xpm"));
   platform::InstallQtDispatchHook();
+  platform::ApplyBwccLook(app);
 
   paksari::WindowSurface surface(!isatty(STDOUT_FILENO));
   return paksari::RunPaksari(words, surface);

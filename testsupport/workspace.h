@@ -21,6 +21,8 @@ class ScopedWorkspace {
     oldCwd_ = std::filesystem::current_path();
     std::filesystem::current_path(cwd());
     setenv("PILVIKKO_WINDIR", windir().c_str(), 1);
+    // Running copies meet in the runtime folder; tests running side by side must not meet.
+    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
     setenv("TZ", tz, 1);
     tzset();
   }
