@@ -180,6 +180,12 @@ bool ModemProgram::readByte(unsigned char& ch) {
   return count != 0;
 }
 
+bool ModemProgram::inputWaiting() {
+  COMSTAT status;
+  GetCommError(commId_, &status);
+  return status.cbInQue > 0;
+}
+
 void ModemProgram::sendBytes(std::string_view bytes) {
   std::size_t sent = 0;
   auto lastProgress = std::chrono::steady_clock::now();

@@ -66,6 +66,7 @@ class ModemProgram final : public MacroHost, public TransferHost {
   void message(const std::string& text) override;
 
   bool readByte(unsigned char& ch) override;
+  bool inputWaiting() override;
   void echo(unsigned char ch) override { showReceived(ch); }
   void showSpinner() override;
   void showProgress(int percent) override;

@@ -167,7 +167,8 @@ bool Receiver::receivePacket(std::string& body) {
       resendControl();
       attemptStart = lastCharacter = Clock::now();
       inPacket = false;
-    } else if (!arrived) {
+    } else if (!arrived && !host_.inputWaiting()) {
+      // The message loop may just have taken characters in from the device.
       host_.waitForMessages();
     }
   }

@@ -15,6 +15,8 @@ class TransferHost {
 
   // One received character; false when none is waiting.
   virtual bool readByte(unsigned char& ch) = 0;
+  // Characters have arrived that readByte has not taken yet.
+  virtual bool inputWaiting() = 0;
   virtual void sendBytes(std::string_view bytes) = 0;
   virtual void logLine(const std::string& text) = 0;
   // Shows a character of the service's text on the terminal (a line feed as carriage return
