@@ -53,7 +53,6 @@ QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); 
 
 MainWindow::MainWindow(TerminalScreen& screen, Handlers handlers) : handlers_(std::move(handlers)) {
   setObjectName(QStringLiteral("Telvari-MainWnd"));
-  setWindowIcon(QIcon(QStringLiteral(":/telvari/icon_main.svg")));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   menus_ = platform::BuildMenuBar(this, kMainMenu, handlers_.command);

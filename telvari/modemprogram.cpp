@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIcon>
 
 #include "aboutdialog.h"
 #include "commdialog.h"
@@ -53,6 +54,8 @@ ModemProgram::ModemProgram()
       trigger_(BuildTrigger()),
       downloadDirectory_(ReadDownloadDirectory()),
       macros_(*this) {
+  // ICON_MAIN: the window's icon and the one the about dialog shows.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/telvari/icon_main.png")));
   window_ = std::make_unique<MainWindow>(
       screen_, MainWindow::Handlers{[this](int id) { command(id); }, [this] { closeRequested(); },
                                     [this](unsigned char byte) { typed(byte); }});
@@ -208,7 +211,7 @@ void ModemProgram::typed(unsigned char byte) {
 
 bool ModemProgram::pumpMessages(bool) {
   // The quit request stays set, so every loop that pumps sees it until the outermost ends.
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QApplication::processEvents(QEventLoop::AllEvents);
   if (quitPosted_) return true;
   pollPort();
   return false;
@@ -216,7 +219,7 @@ bool ModemProgram::pumpMessages(bool) {
 
 void ModemProgram::waitForMessages() {
   if (!pollTimer_.isActive() && !heartbeat_.isActive()) heartbeat_.start();
-  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void ModemProgram::postQuit(int exitCode) {

@@ -246,13 +246,18 @@ TEST_F(ShellTest, TheRunDialogListsMacroFilesAndRunsTheChoice) {
 
 TEST_F(ShellTest, TheAboutDialog) {
   std::vector<std::string> texts;
-  testsupport::WhenNextModalAppears([&texts](QWidget* dialog) {
+  bool icon = false;
+  testsupport::WhenNextModalAppears([&texts, &icon](QWidget* dialog) {
     texts.push_back(dialog->windowTitle().toStdString());
-    for (QLabel* label : dialog->findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      texts.push_back(label->text().toStdString());
+      icon = icon || !label->pixmap().isNull();
+    }
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
   program().command(kCommandAbout);
   EXPECT_EQ(texts.front(), "Telvari  ... Tietoja");
+  EXPECT_TRUE(icon);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "1.0.951203"), texts.end());
 }
 
