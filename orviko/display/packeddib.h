@@ -3,4 +3,4 @@
 // no include path to that folder, so it is reached from here.
 #pragma once
 
-#include "../../readers/imagereader.h"
+#include "imagereader.h"
