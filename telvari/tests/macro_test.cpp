@@ -14,6 +14,8 @@
 namespace telvari::testing {
 namespace {
 
+using namespace std::string_literals;
+
 struct MacroCase {
   const char* name;
   std::string macro;
@@ -74,6 +76,8 @@ TEST_F(MacroTest, LinesAndKeywords) {
        false, {log(TextId::MacroTooManyParameters)}},
       {"a line longer than 2047 characters", "TRANSMIT " + std::string(2040, 'a') + "\nEND\n", "", false,
        {log(TextId::MacroLineTooLong)}},
+      {"control bytes and NUL in words", "TRANSMIT \x01\x02 a\0b\nEND\n"s, "\x01" "a\0b"s,
+       true, {}},
       {"20 parameters are allowed", "TRANSMIT 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\nEND\n",
        "1234567891011121314151617181920", true, {}},
   };
