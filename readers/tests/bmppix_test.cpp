@@ -5,7 +5,7 @@
 
 namespace {
 
-using readertest::BmpSpec;
+using readertest::BmpFields;
 using readertest::Dib;
 using readertest::MakeBmp;
 
@@ -22,13 +22,13 @@ class BmpReaderTest : public ::testing::Test {
 };
 
 TEST_F(BmpReaderTest, EightBitRowsAreCopiedWithZeroPaddingAndTheDefaultColourCount) {
-  BmpSpec spec;
-  spec.width = 101;
-  spec.height = 50;
-  spec.clrUsed = 0;
-  spec.paletteEntries = 256;
-  spec.pixel = [](int x, int y) { return static_cast<BYTE>(x * 2 + y); };
-  const auto dib = ReadBytes(MakeBmp(spec));
+  BmpFields fields;
+  fields.width = 101;
+  fields.height = 50;
+  fields.clrUsed = 0;
+  fields.paletteEntries = 256;
+  fields.pixel = [](int x, int y) { return static_cast<BYTE>(x * 2 + y); };
+  const auto dib = ReadBytes(MakeBmp(fields));
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->bytes().size(), 1064u + 104u * 50u);
   const BITMAPINFOHEADER h = dib->header();
@@ -40,7 +40,7 @@ TEST_F(BmpReaderTest, EightBitRowsAreCopiedWithZeroPaddingAndTheDefaultColourCou
   EXPECT_EQ(h.biXPelsPerMeter, 2835);
   for (int y : {0, 17, 49}) {
     const std::string row = dib->row(49 - y);  // file rows are bottom first
-    for (int x = 0; x < 101; ++x) ASSERT_EQ(static_cast<BYTE>(row[x]), spec.pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 101; ++x) ASSERT_EQ(static_cast<BYTE>(row[x]), fields.pixel(x, y)) << x << "," << y;
     EXPECT_EQ(row.substr(101), std::string(3, '\0'));
   }
   EXPECT_TRUE(readertest::SameColour(dib->colour(1), 0x20, 0x40, 0x60));
@@ -48,14 +48,14 @@ TEST_F(BmpReaderTest, EightBitRowsAreCopiedWithZeroPaddingAndTheDefaultColourCou
 }
 
 TEST_F(BmpReaderTest, FourBitPixelsAreSpreadHighNibbleFirst) {
-  BmpSpec spec;
-  spec.bitCount = 4;
-  spec.width = 5;
-  spec.height = 3;
-  spec.clrUsed = 0;
-  spec.paletteEntries = 16;
-  spec.pixel = [](int x, int y) { return static_cast<BYTE>((x + 5 * y) % 16); };
-  const auto dib = ReadBytes(MakeBmp(spec));
+  BmpFields fields;
+  fields.bitCount = 4;
+  fields.width = 5;
+  fields.height = 3;
+  fields.clrUsed = 0;
+  fields.paletteEntries = 16;
+  fields.pixel = [](int x, int y) { return static_cast<BYTE>((x + 5 * y) % 16); };
+  const auto dib = ReadBytes(MakeBmp(fields));
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->bytes().size(), 1064u + 8u * 3u);
   EXPECT_EQ(dib->header().biBitCount, 8);
@@ -69,11 +69,11 @@ TEST_F(BmpReaderTest, FourBitPixelsAreSpreadHighNibbleFirst) {
 }
 
 TEST_F(BmpReaderTest, TheFileHeaderIsKeptAndSpareColoursAreZero) {
-  BmpSpec spec;
-  spec.width = 1;
-  spec.height = 1;
-  spec.clrImportant = 2;
-  const auto dib = ReadBytes(MakeBmp(spec));
+  BmpFields fields;
+  fields.width = 1;
+  fields.height = 1;
+  fields.clrImportant = 2;
+  const auto dib = ReadBytes(MakeBmp(fields));
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->header().biClrUsed, 2u);
   EXPECT_EQ(dib->header().biClrImportant, 2u);
@@ -83,12 +83,12 @@ TEST_F(BmpReaderTest, TheFileHeaderIsKeptAndSpareColoursAreZero) {
 
 // bfOffBits is not looked at: bytes between the colour table and the pixels are pixels.
 TEST_F(BmpReaderTest, PixelsFollowTheColourTableWhereverTheOffsetPoints) {
-  BmpSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  spec.gap = "\x07\x07\x07\x07";
-  spec.pixel = [](int, int) { return BYTE{1}; };
-  const auto dib = ReadBytes(MakeBmp(spec));
+  BmpFields fields;
+  fields.width = 4;
+  fields.height = 2;
+  fields.gap = "\x07\x07\x07\x07";
+  fields.pixel = [](int, int) { return BYTE{1}; };
+  const auto dib = ReadBytes(MakeBmp(fields));
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->row(1), std::string("\x07\x07\x07\x07"));
   EXPECT_EQ(dib->row(0), std::string("\x01\x01\x01\x01"));
@@ -103,13 +103,13 @@ struct RefusedCase {
 std::string Truncated(std::string bytes, std::size_t keep) { return bytes.substr(0, keep); }
 
 std::string WithBitCount(int bitCount) {
-  std::string bytes = MakeBmp(BmpSpec{});
+  std::string bytes = MakeBmp(BmpFields{});
   bytes[28] = static_cast<char>(bitCount);
   return bytes;
 }
 
 std::string WithField(std::size_t offset, std::uint32_t value) {
-  std::string bytes = MakeBmp(BmpSpec{});
+  std::string bytes = MakeBmp(BmpFields{});
   std::string field;
   readertest::AppendLe32(field, value);
   bytes.replace(offset, 4, field);
@@ -120,14 +120,14 @@ constexpr std::size_t kInfoSize = 14, kWidth = 18, kHeight = 22, kCompression = 
 
 TEST_F(BmpReaderTest, RefusedFilesGiveNoImageAndTheirLogLine) {
   const std::string unsupported = "Unsupported bitmap type ... sorry\n";
-  BmpSpec tall;
+  BmpFields tall;
   tall.width = 8;
   tall.height = 9;
   const RefusedCase cases[] = {
       {"empty file", "", "Invalid BITMAPFILE header\n"},
       {"cut in the file header", "BM\x10", "Invalid BITMAPFILE header\n"},
       {"GIF named .BMP", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), ""},
-      {"cut in the info header", Truncated(MakeBmp(BmpSpec{}), 30), "Can't read BITMAP header\n"},
+      {"cut in the info header", Truncated(MakeBmp(BmpFields{}), 30), "Can't read BITMAP header\n"},
       {"24-bit", WithBitCount(24), unsupported.c_str()},
       {"1-bit", WithBitCount(1), unsupported.c_str()},
       {"RLE", WithField(kCompression, 1), unsupported.c_str()},
@@ -136,7 +136,7 @@ TEST_F(BmpReaderTest, RefusedFilesGiveNoImageAndTheirLogLine) {
       {"top-down rows", WithField(kHeight, static_cast<std::uint32_t>(-2)), unsupported.c_str()},
       {"no width", WithField(kWidth, 0), unsupported.c_str()},
       {"more than 256 colours", WithField(kClrUsed, 257), unsupported.c_str()},
-      {"cut in the colour table", Truncated(MakeBmp(BmpSpec{}), 54), "Can't read bitmap palette\n"},
+      {"cut in the colour table", Truncated(MakeBmp(BmpFields{}), 54), "Can't read bitmap palette\n"},
       {"cut in the fifth of nine rows", Truncated(MakeBmp(tall), 62 + 8 * 4 + 3), "Unexpected end of file\n"},
       {"cut before the last row", Truncated(MakeBmp(tall), 62 + 8 * 8), "Unexpected end of file\n"},
       {"cut in the last row", Truncated(MakeBmp(tall), 62 + 8 * 8 + 7), "Unexpected end of file\n"},
@@ -151,11 +151,11 @@ TEST_F(BmpReaderTest, RefusedFilesGiveNoImageAndTheirLogLine) {
 
 // Only the padding of the last row may be missing: every pixel must be in the file.
 TEST_F(BmpReaderTest, TheLastRowMayLackOnlyItsPadding) {
-  BmpSpec spec;
-  spec.width = 5;
-  spec.height = 2;
-  spec.pixel = [](int, int) { return BYTE{5}; };
-  const std::string file = MakeBmp(spec);
+  BmpFields fields;
+  fields.width = 5;
+  fields.height = 2;
+  fields.pixel = [](int, int) { return BYTE{5}; };
+  const std::string file = MakeBmp(fields);
   const auto dib = ReadBytes(Truncated(file, 62 + 8 + 5));
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->row(0), std::string("\x05\x05\x05\x05\x05\0\0\0", 8));

@@ -227,7 +227,7 @@ class GifBuilder {
 };
 
 // An uncompressed BMP file; pixel(x, y) gives the index at column x of file row y (bottom first).
-struct BmpSpec {
+struct BmpFields {
   int bitCount{8};
   std::int32_t width{4};
   std::int32_t height{2};
@@ -240,27 +240,27 @@ struct BmpSpec {
   BYTE (*pixel)(int x, int y){[](int x, int y) { return static_cast<BYTE>((x + y) % 2); }};
 };
 
-inline std::string MakeBmp(const BmpSpec& spec) {
+inline std::string MakeBmp(const BmpFields& fields) {
   std::string info;
-  AppendLe32(info, spec.infoSize);
-  AppendLe32(info, static_cast<std::uint32_t>(spec.width));
-  AppendLe32(info, static_cast<std::uint32_t>(spec.height));
+  AppendLe32(info, fields.infoSize);
+  AppendLe32(info, static_cast<std::uint32_t>(fields.width));
+  AppendLe32(info, static_cast<std::uint32_t>(fields.height));
   AppendLe16(info, 1);
-  AppendLe16(info, static_cast<unsigned>(spec.bitCount));
-  AppendLe32(info, spec.compression);
+  AppendLe16(info, static_cast<unsigned>(fields.bitCount));
+  AppendLe32(info, fields.compression);
   AppendLe32(info, 0);
   AppendLe32(info, 2835);
   AppendLe32(info, 2835);
-  AppendLe32(info, spec.clrUsed);
-  AppendLe32(info, spec.clrImportant);
-  for (unsigned i = 0; i < spec.paletteEntries; ++i) AppendLe32(info, 0x00102030u * (i + 1) & 0x00FFFFFF);
-  info += spec.gap;
-  const std::size_t rowBytes = (static_cast<std::size_t>(spec.bitCount) * spec.width + 31) / 32 * 4;
-  for (int y = 0; y < std::abs(spec.height); ++y) {
+  AppendLe32(info, fields.clrUsed);
+  AppendLe32(info, fields.clrImportant);
+  for (unsigned i = 0; i < fields.paletteEntries; ++i) AppendLe32(info, 0x00102030u * (i + 1) & 0x00FFFFFF);
+  info += fields.gap;
+  const std::size_t rowBytes = (static_cast<std::size_t>(fields.bitCount) * fields.width + 31) / 32 * 4;
+  for (int y = 0; y < std::abs(fields.height); ++y) {
     std::string row(rowBytes, '\xEE');  // padding that must not reach the result
-    for (int x = 0; x < spec.width; ++x) {
-      const BYTE value = spec.pixel(x, y);
-      if (spec.bitCount == 8) {
+    for (int x = 0; x < fields.width; ++x) {
+      const BYTE value = fields.pixel(x, y);
+      if (fields.bitCount == 8) {
         row[x] = static_cast<char>(value);
       } else {
         char& pair = row[x / 2];
@@ -273,7 +273,7 @@ inline std::string MakeBmp(const BmpSpec& spec) {
   std::string file = "BM";
   AppendLe32(file, static_cast<std::uint32_t>(14 + info.size()));
   AppendLe32(file, 0);
-  AppendLe32(file, 14 + 40 + 4 * spec.paletteEntries);
+  AppendLe32(file, 14 + 40 + 4 * fields.paletteEntries);
   return file + info;
 }
 
