@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <string_view>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/arrivalnotice.h"
 #include "core/buttonbar.h"
@@ -192,7 +196,7 @@ ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeri
   actionsBar_ = new ButtonBar(client_, "Actions", 1, mc::kFirstFrame, actionsCaptions, 40, 20, 6, mc::kStop, command);
   textBar_ = new ZEF_Text_Bar(client_, "Texts", 0, 0, 10, 10, ZEF_Text_Bar::kRoman, 20, "");
   animator_ = new ZEFAppAnimator(client_, *this, startSeries ? startSeries : "", textBar_);
-  platform::InstallAccelerators(this, resources::kAccelerators700, command, menuBar_);
+  installAccelerators();
 
   mode_ = ReadPresentationMode(firstInstance_);
   // Until the animation window knows its series, the window is laid out for the picture it
@@ -210,6 +214,22 @@ void ZEFAppMain::buildMenu() {
   // Check marks follow the animation window's state; they are read when a menu opens.
   for (QMenu* menu : menuBar_->findChildren<QMenu*>())
     connect(menu, &QMenu::aboutToShow, this, &ZEFAppMain::refreshCheckMarks);
+}
+
+// The message loop translated every key of the program against the main window's table: the
+// keys work in the windows this one owns (the text and second windows) too, but not in
+// dialogs, which take their keys themselves.
+void ZEFAppMain::installAccelerators() {
+  platform::InstallAccelerators(this, resources::kAccelerators700, [this](int id) { Command(id, 0); }, menuBar_);
+  const QList<QShortcut*> keys = findChildren<QShortcut*>(Qt::FindDirectChildrenOnly);
+  for (QShortcut* key : keys) key->setContext(Qt::ApplicationShortcut);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this, keys] {
+    QWidget* active = QApplication::activeWindow();
+    bool owned = false;
+    for (QWidget* window = active; window && !owned; window = window->parentWidget()) owned = window == this;
+    const bool translated = owned && !qobject_cast<QDialog*>(active);
+    for (QShortcut* key : keys) key->setEnabled(translated);
+  });
 }
 
 void ZEFAppMain::setupWindow() {

@@ -78,6 +78,7 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   static const CommandEntry kCommands[];
 
   void buildMenu();
+  void installAccelerators();
   void setupWindow();
   void layOut(QSize picture);
   void showOtherSizeCaption(int size);

@@ -131,9 +131,10 @@ class MainWindowTest : public coretest::CoreTest {
 
   // Frame i of a series: 3 December 1995 from 12:00 on, ten minutes apart.
   std::filesystem::path addFrame(const SeriesSpec& s, int i, BYTE colour) const {
-    char name[16];
+    char name[32];
     const int minutes = 12 * 60 + 10 * i;
-    std::snprintf(name, sizeof name, "%c1203%02d%d.BMP", s.directory[0], (minutes / 60) % 24, (minutes % 60) / 10);
+    std::snprintf(name, sizeof name, "%c12%02d%02d%d.BMP", s.directory[0], 3 + minutes / 1440, (minutes / 60) % 24,
+                  (minutes % 60) / 10);
     const std::filesystem::path path = workspace_.cwd() / "kuvat" / s.directory / name;
     displaytest::WriteBmp(path, s.width, s.height, FrameColours(), [colour](int, int) { return colour; });
     platform::SetFileModificationTime(path.string(), December3(12, 10 * i));
