@@ -1,8 +1,5 @@
 #include "core/zefapp.h"
 
-#include <QMenuBar>
-#include <QVBoxLayout>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -10,12 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "core/bwccwindow.h"
+#include "core/mainwindow.h"
 #include "core/report.h"
-#include "dialogs/aboutdialog.h"
 #include "dostime.h"
 #include "guiapp.h"
-#include "menutemplate.h"
 #include "modules.h"
 #include "profile.h"
 
@@ -68,24 +63,6 @@ void applyPositionWord(std::string_view word, StartPosition& position) {
   if (comma == std::string_view::npos || comma + 1 == word.size()) return;
   position.x = positionNumber(word.substr(1, comma - 1));
   position.y = positionNumber(word.substr(comma + 1));
-}
-
-// What the main window offers until it has its full menu: the about dialog.
-constexpr int kAboutCommand = 299;
-constexpr platform::MenuItemTemplate kStartMenu[] = {
-    {platform::MenuEntry::Popup, 0, "&Apua", platform::MenuFlag::RightJustify},
-    {platform::MenuEntry::Item, kAboutCommand, "&Tietoja..."},
-    {platform::MenuEntry::EndPopup},
-};
-
-void addStartMenu(QWidget* window) {
-  QMenuBar* menuBar = platform::BuildMenuBar(window, kStartMenu, [window](int command) {
-    if (command == kAboutCommand) RunAboutDialog(window);
-  });
-  auto* layout = new QVBoxLayout(window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menuBar);
-  layout->addStretch();
 }
 
 }  // namespace
@@ -158,9 +135,5 @@ bool ZEFApp::initInstance() {
 }
 
 std::unique_ptr<QWidget> ZEFApp::initMainWindow() {
-  auto window = std::make_unique<ZEF_BWCC_Window>(nullptr, name_.Text());
-  addStartMenu(window.get());
-  window->move(startPos_.x, startPos_.y);
-  window->resize(340, 231);
-  return window;
+  return std::make_unique<ZEFAppMain>(nullptr, name_.Text(), startSeries_.Text(), &startPos_, firstInstance_);
 }
