@@ -19,19 +19,25 @@ function(pilvikko_shared_library name)
   install(TARGETS ${name} LIBRARY DESTINATION ${PILVIKKO_INSTALL_DIR})
 endfunction()
 
-# A GoogleTest executable. Test executables stay out of the program directory; the
-# environment tells them where the package's programs and modules are, and each test case
-# gets fixed TZ and its own Windows directory from its fixture.
+# A GoogleTest executable. Test executables stay out of the program directory; their entry
+# (testsupport/testmain.cpp) tells them where the package's programs and modules are, and each
+# test case gets its own Windows directory from its fixture.
 function(pilvikko_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} pilvikko_testsupport
-                        GTest::gtest GTest::gtest_main GTest::gmock)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/testmain.cpp)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pilvikko_testsupport GTest::gtest GTest::gmock)
+  pilvikko_runs_outside_program_dir(${name} "${CMAKE_BINARY_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     PILVIKKO_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     PILVIKKO_PROGRAM_DIR_FOR_TESTS="${PILVIKKO_PROGRAM_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PILVIKKO_PROGRAM_DIR=${PILVIKKO_PROGRAM_DIR};QT_QPA_PLATFORM=offscreen;TZ=EET-2;LC_ALL=C.UTF-8")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A program that runs from outside the program directory (tests, fixtures, benchmarks) finds the
+# package's libraries in it.
+function(pilvikko_runs_outside_program_dir target output_dir)
+  file(RELATIVE_PATH to_programs "${output_dir}" "${PILVIKKO_PROGRAM_DIR}")
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
+    INSTALL_RPATH "\$ORIGIN/${to_programs}")
 endfunction()

@@ -9,6 +9,7 @@
 #include "core/report.h"
 #include "core/resstring.h"
 #include "core/zefapp.h"
+#include "display/displaymethod.h"
 #include "bwcclook.h"
 #include "guiapp.h"
 #include "modules.h"
@@ -45,11 +46,11 @@ int main(int argc, char** argv) {
 
   // The dialogs and buttons take the package's look before the first of them is made.
   platform::ApplyBwccLook(windowSystem);
-  // (The animation module's choice of drawing method for this display joins here.)
+  ReadDisplayMethod();
   ReadDebugFlag();
 
-  // The rendezvous of running copies will tell whether this is the first; until then every copy
-  // counts as the first.
+  // Whether another copy runs already is for the main window to find out, when it joins the
+  // rendezvous of running copies; nothing here knows better.
   const bool firstInstance = true;
   int status = kExitClosed;
   {

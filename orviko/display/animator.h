@@ -12,13 +12,13 @@
 #include <string>
 
 #include "core/resstring.h"
+#include "dialogs/seconddisplay.h"
+#include "dialogs/textwindow.h"
 #include "display/animationpicture.h"
 #include "display/picturesource.h"
 
 class AnimatorHost;
 class FrameSeries;
-class SecondDisplayWindow;
-class TextWindow;
 class ZEF_Text_Bar;
 struct SeriesEntry;
 

@@ -107,11 +107,16 @@ TEST_F(StartupTest, ApplicationKeepsTheParsedCommandLine) {
   EXPECT_EQ(app.MainWindow(), nullptr);
 }
 
+// The configurations here have no images, so the animation window's notices about that open
+// at start, as on a fresh installation; the recorders answer them.
 TEST_F(StartupTest, MainWindowIsShownAndClosingItEndsTheRunWithZero) {
   writeIni("[Sarjat]\nKuvat=kuvat\n");
   ZEFApp app("Pilvikko", true, "+30,50");
+  coretest::ModalRecorder notices;
   bool shownBeforeClose = false;
-  QTimer::singleShot(0, [&] {
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget()) return;  // the window may not close under a notice
     QWidget* window = app.MainWindow();
     ASSERT_NE(window, nullptr);
     shownBeforeClose = window->isVisible();
@@ -120,28 +125,34 @@ TEST_F(StartupTest, MainWindowIsShownAndClosingItEndsTheRunWithZero) {
     EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
     window->close();
   });
+  closer.start(20);
   EXPECT_EQ(app.Run(), kExitClosed);
   EXPECT_TRUE(shownBeforeClose);
 }
 
 TEST_F(StartupTest, MenuOpensTheAboutDialog) {
   ZEFApp app("Pilvikko", true, "");
-  std::string aboutCaption;
+  int aboutDialogs = 0;
   coretest::ModalRecorder dialogs([&](QWidget* dialog) {
-    aboutCaption = dialog->windowTitle().toStdString();
+    const bool about = dialog->windowTitle().toStdString() == "Tietoja Pilvikkosta";
     coretest::CloseModal(dialog);
+    if (!about) return;
+    ++aboutDialogs;
     QTimer::singleShot(0, app.MainWindow(), &QWidget::close);
   });
-  QTimer::singleShot(0, [&] {
+  QTimer opener;
+  opener.setSingleShot(true);
+  QObject::connect(&opener, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget()) return opener.start(20);
     QAction* about = platform::FindMenuItem(app.MainWindow(), 299);
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text().toStdString(), "&Tietoja...");
     about->trigger();
     QTimer::singleShot(10000, app.MainWindow(), &QWidget::close);  // when no dialog opened
   });
+  opener.start(20);
   EXPECT_EQ(app.Run(), kExitClosed);
-  EXPECT_EQ(dialogs.count(), 1);
-  EXPECT_EQ(aboutCaption, "Tietoja Pilvikkosta");
+  EXPECT_EQ(aboutDialogs, 1);
 }
 
 TEST_F(StartupTest, OutOfMemoryDuringStartupEndsTheRunRightAfterTheWindowIsShown) {
