@@ -86,7 +86,7 @@ std::string nulSeparated(const fs::path& file) {
 
 TEST(KivaroTestButtonTest, SavesFirstThenStartsTheModemProgramMinimisedWithTheTestMacro) {
   const fs::path telvari = fs::path(PILVIKKO_PROGRAM_DIR_FOR_TESTS) / "telvari";
-  if (!fs::exists(telvari)) GTEST_SKIP() << "the modem program is not built";
+  ASSERT_TRUE(fs::exists(telvari)) << "the modem program is part of the build";
   setenv("PILVIKKO_PROGRAM_DIR", PILVIKKO_PROGRAM_DIR_FOR_TESTS, 1);
   testsupport::GuiApplication();
   testsupport::ScopedWorkspace workspace;
