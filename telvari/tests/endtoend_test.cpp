@@ -11,6 +11,7 @@
 
 #include "childprocess.h"
 #include "dostime.h"
+#include "localtime.h"
 #include "workspace.h"
 
 namespace telvari::testing {
@@ -21,16 +22,6 @@ using std::chrono::seconds;
 
 constexpr const char* kPassword = "Sala1nen";
 
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return platform::MakeTimeNoDst(tm);
-}
 
 std::string randomBytes(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
@@ -114,13 +105,13 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, TheFetchMacroBringsTheNewFilesByteForByte) {
-  addProduct("A1234567.TXT", "Sääennuste\r\n", localTime(1995, 12, 3, 6, 0, 0));
-  addProduct("B1234567.TXT", "", localTime(1995, 12, 3, 6, 0, 2));
-  addProduct("R1234567.GIF", randomBytes(100, 1), localTime(1995, 12, 3, 7, 0, 0));
+  addProduct("A1234567.TXT", "Sääennuste\r\n", testsupport::LocalTime(1995, 12, 3, 6, 0, 0));
+  addProduct("B1234567.TXT", "", testsupport::LocalTime(1995, 12, 3, 6, 0, 2));
+  addProduct("R1234567.GIF", randomBytes(100, 1), testsupport::LocalTime(1995, 12, 3, 7, 0, 0));
   const std::size_t sizes[] = {1, 895, 896, 897, 20000, 70000};
   for (std::size_t i = 0; i < std::size(sizes); ++i)
     addProduct("S123456" + std::to_string(i) + ".GIF", randomBytes(sizes[i], static_cast<unsigned>(i)),
-               localTime(1995, 12, 3, 8, static_cast<int>(i), 0));
+               testsupport::LocalTime(1995, 12, 3, 8, static_cast<int>(i), 0));
   startSimulator();
   EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(60)), 0);
 
@@ -139,8 +130,8 @@ TEST_F(EndToEndTest, TheFetchMacroBringsTheNewFilesByteForByte) {
 }
 
 TEST_F(EndToEndTest, OnlyFilesNewerThanTheLastOneAreSent) {
-  addProduct("S0000001.GIF", "old", localTime(1995, 12, 3, 8, 0, 0));
-  addProduct("S0000002.GIF", "new", localTime(1995, 12, 3, 9, 0, 0));
+  addProduct("S0000001.GIF", "old", testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000002.GIF", "new", testsupport::LocalTime(1995, 12, 3, 9, 0, 0));
   setFetchList("A:99:0 S:05:19951203080000 ");
   startSimulator();
   EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
@@ -148,8 +139,8 @@ TEST_F(EndToEndTest, OnlyFilesNewerThanTheLastOneAreSent) {
 }
 
 TEST_F(EndToEndTest, CorruptedPacketsAreAskedAgain) {
-  addProduct("S0000001.GIF", randomBytes(30000, 3), localTime(1995, 12, 3, 8, 0, 0));
-  addProduct("S0000002.GIF", randomBytes(5000, 4), localTime(1995, 12, 3, 8, 5, 0));
+  addProduct("S0000001.GIF", randomBytes(30000, 3), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000002.GIF", randomBytes(5000, 4), testsupport::LocalTime(1995, 12, 3, 8, 5, 0));
   startSimulator({"--corrupt-packet", "3:2", "--corrupt-rate", "0.0002", "--seed", "7"});
   EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(60)), 0);
   expectDelivered("S0000001.GIF");
@@ -160,14 +151,14 @@ TEST_F(EndToEndTest, CorruptedPacketsAreAskedAgain) {
 }
 
 TEST_F(EndToEndTest, ARepeatedPacketChangesNothing) {
-  addProduct("S0000001.GIF", randomBytes(5000, 5), localTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000001.GIF", randomBytes(5000, 5), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
   startSimulator({"--repeat-packet", "4"});
   EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
   expectDelivered("S0000001.GIF");
 }
 
 TEST_F(EndToEndTest, ASkippedPacketStopsTheTransferWithoutAPartialFile) {
-  addProduct("S0000001.GIF", randomBytes(5000, 6), localTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000001.GIF", randomBytes(5000, 6), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
   startSimulator({"--skip-packet", "4"});
   EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
   EXPECT_TRUE(downloaded().empty());
@@ -176,7 +167,7 @@ TEST_F(EndToEndTest, ASkippedPacketStopsTheTransferWithoutAPartialFile) {
 
 TEST_F(EndToEndTest, AShortFileStaysInTheTemporaryFile) {
   const std::string bytes = randomBytes(3000, 7);
-  addProduct("S0000001.GIF", bytes, localTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000001.GIF", bytes, testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
   startSimulator({"--short-file", "1:100"});
   EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
   EXPECT_TRUE(downloaded().empty());
@@ -184,7 +175,7 @@ TEST_F(EndToEndTest, AShortFileStaysInTheTemporaryFile) {
 }
 
 TEST_F(EndToEndTest, AStallIsBridgedByARetransmission) {
-  addProduct("S0000001.GIF", randomBytes(8000, 8), localTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000001.GIF", randomBytes(8000, 8), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
   startSimulator({"--stall-after", "3000:6000"});
   EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(40)), 0);
   expectDelivered("S0000001.GIF");
@@ -194,7 +185,7 @@ TEST_F(EndToEndTest, AStallIsBridgedByARetransmission) {
 // The receiver gives up after five silent attempts (about 25 seconds); the macro then runs
 // into its own time-out. Nothing of the broken file reaches the download directory.
 TEST_F(EndToEndTest, ADroppedLineLeavesNoPartialFile) {
-  addProduct("S0000001.GIF", randomBytes(20000, 9), localTime(1995, 12, 3, 8, 0, 0));
+  addProduct("S0000001.GIF", randomBytes(20000, 9), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
   testsupport::writeFile(workspace_.cwd() / "drop.tmk",
                          "TRANSMITLF \"ATZ\"\nWAITFOR 20 OK\nTRANSMITLF \"ATDT1\"\nWAITFOR 20 CONNECT\n"
                          "WAITFOR 20 \"Tunnus:\"\nTRANSMITLF \"kalle\"\nWAITFOR 20 \"Salasana:\"\n"

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "dostime.h"
+#include "localtime.h"
 #include "menutemplate.h"
 #include "programfixture.h"
 #include "receivedfile.h"
@@ -24,16 +25,6 @@ using std::chrono::milliseconds;
 
 std::string log(TextId id) { return FormatText(TextId::LogLineFormat, Text(id)); }
 
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return platform::MakeTimeNoDst(tm);
-}
 
 class TransferTest : public ProgramTest {
  protected:
@@ -124,11 +115,11 @@ TEST_F(TransferTest, FilesArriveWithTheirTimeStamps) {
   EXPECT_EQ(testsupport::readFile(downloads() / "S1234567.GIF"), big);
   std::time_t time = 0;
   ASSERT_TRUE(platform::FileModificationTime((downloads() / "S1234567.GIF").string(), time));
-  EXPECT_EQ(time, localTime(1995, 12, 3, 13, 45, 1));
+  EXPECT_EQ(time, testsupport::LocalTime(1995, 12, 3, 13, 45, 1));
   ASSERT_TRUE(std::filesystem::exists(downloads() / "EMPTY.TXT"));
   EXPECT_EQ(std::filesystem::file_size(downloads() / "EMPTY.TXT"), 0u);
   ASSERT_TRUE(platform::FileModificationTime((downloads() / "EMPTY.TXT").string(), time));
-  EXPECT_EQ(time, localTime(2024, 2, 29, 23, 59, 59));
+  EXPECT_EQ(time, testsupport::LocalTime(2024, 2, 29, 23, 59, 59));
   EXPECT_TRUE(historyHas("< Tiedosto: S1234567.GIF, 2000, 19951203134501 >"));
   EXPECT_EQ(program().window().statusText(kCountFieldId), "2/2");
   EXPECT_FALSE(std::filesystem::exists(workspace_.cwd() / kTemporaryFileName));
@@ -388,7 +379,7 @@ TEST_F(CrossDeviceTransferTest, TheFileIsCopiedAcross) {
   EXPECT_EQ(testsupport::readFile(other_ / "FAR.GIF"), "12345");
   std::time_t time = 0;
   ASSERT_TRUE(platform::FileModificationTime((other_ / "FAR.GIF").string(), time));
-  EXPECT_EQ(time, localTime(1995, 12, 3, 12, 0, 0));
+  EXPECT_EQ(time, testsupport::LocalTime(1995, 12, 3, 12, 0, 0));
   EXPECT_FALSE(std::filesystem::exists(workspace_.cwd() / kTemporaryFileName));
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(other_)) ++entries, (void)entry;

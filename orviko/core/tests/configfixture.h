@@ -10,6 +10,7 @@
 
 #include "coretest.h"
 #include "dostime.h"
+#include "localtime.h"
 #include "workspace.h"
 
 namespace configtest {
@@ -30,16 +31,6 @@ class ConfigTest : public coretest::CoreTest {
   }
 };
 
-// Local time (daylight saving off) of a date and time.
-inline std::time_t localTime(int year, int month, int day, int hour = 0, int minute = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return platform::MakeTimeNoDst(t);
-}
 
 inline void setFileTime(const std::filesystem::path& path, std::time_t time) {
   ASSERT_TRUE(platform::SetFileModificationTime(path.string(), time)) << path;

@@ -12,7 +12,7 @@
 namespace {
 
 using configtest::ConfigTest;
-using configtest::localTime;
+using testsupport::LocalTime;
 using configtest::setFileTime;
 
 using FileNamesTest = ConfigTest;
@@ -84,7 +84,7 @@ constexpr TimeCase kTimeCases[] = {
 
 TEST_F(FileNamesTest, ImageTimeFromNameAndFileDate) {
   for (const TimeCase& c : kTimeCases) {
-    std::tm t = platform::BreakDownTimeNoDst(localTime(c.fileYear, c.fileMonth, c.fileDay, 8));
+    std::tm t = platform::BreakDownTimeNoDst(LocalTime(c.fileYear, c.fileMonth, c.fileDay, 8));
     ImageTimeFromName(t, std::string(c.name).substr(1));
     EXPECT_EQ(t.tm_year + 1900, c.year) << c.name;
     EXPECT_EQ(t.tm_mon + 1, c.month) << c.name;
@@ -98,7 +98,7 @@ TEST_F(FileNamesTest, ImageTimeFromNameAndFileDate) {
 
 TEST_F(FileNamesTest, DamagedTimeCodesStillGiveATime) {
   for (const char* code : {"", "9", "00", "99999999", "9ab", "13xx.GIF"}) {
-    std::tm t = platform::BreakDownTimeNoDst(localTime(1996, 3, 2));
+    std::tm t = platform::BreakDownTimeNoDst(LocalTime(1996, 3, 2));
     ImageTimeFromName(t, code);
     EXPECT_GE(t.tm_mon, 0) << code;
     EXPECT_LE(t.tm_mon, 11) << code;
@@ -121,7 +121,7 @@ class ListImageFilesTest : public ConfigTest {
 };
 
 TEST_F(ListImageFilesTest, OldestFirstWithTimesBefore1970InNameOrder) {
-  const std::time_t december1995 = localTime(1995, 12, 6);
+  const std::time_t december1995 = LocalTime(1995, 12, 6);
   makeImage("R1205143.GIF", december1995);  // 5 December 14:30
   makeImage("R1205140.GIF", december1995);
   makeImage("R9061200.GIF", december1995);  // 6 December 12:00
@@ -136,16 +136,16 @@ TEST_F(ListImageFilesTest, OldestFirstWithTimesBefore1970InNameOrder) {
   ListImageFiles("./KUVAT/R", &records, IsImageFileName, kMaxImageFiles);
   EXPECT_EQ(records[0].timeValue, -1);
   EXPECT_EQ(records[1].timeValue, -1);
-  EXPECT_EQ(records[2].timeValue, localTime(1970, 1, 1, 12));
-  EXPECT_EQ(records[5].timeValue, localTime(1995, 12, 6, 12));
+  EXPECT_EQ(records[2].timeValue, LocalTime(1970, 1, 1, 12));
+  EXPECT_EQ(records[5].timeValue, LocalTime(1995, 12, 6, 12));
   EXPECT_EQ(records[5].size, 1u);
 }
 
 TEST_F(ListImageFilesTest, OnlyOrdinaryFilesThatTheFilterAccepts) {
-  makeImage("R5121430.GIF", localTime(1995, 5, 12));
-  makeImage("R5121430.TXT", localTime(1995, 5, 12));
-  makeImage("README", localTime(1995, 5, 12));
-  makeImage(".R5121440.GIF", localTime(1995, 5, 12));
+  makeImage("R5121430.GIF", LocalTime(1995, 5, 12));
+  makeImage("R5121430.TXT", LocalTime(1995, 5, 12));
+  makeImage("README", LocalTime(1995, 5, 12));
+  makeImage(".R5121440.GIF", LocalTime(1995, 5, 12));
   std::filesystem::create_directories(workspace_.cwd() / "KUVAT/R/R5121450.GIF");
   EXPECT_EQ(listedNames("KUVAT/R"), std::vector<std::string>{"R5121430.GIF"});
   EXPECT_EQ(ListImageFiles("KUVAT/R", nullptr, nullptr, kMaxImageFiles), 3);
@@ -168,8 +168,8 @@ TEST_F(ListImageFilesTest, AtMostTheMaximumAndCountingWithoutRecords) {
 
 TEST_F(ListImageFilesTest, DirectoryFoundWhateverItsSpellingAndLength) {
   const std::string longName(90, 'd');
-  makeImage("R5121430.GIF", localTime(1995, 5, 12));
-  setFileTime(makeFile("KUVAT/" + longName + "/R5121430.GIF"), localTime(1995, 5, 12));
+  makeImage("R5121430.GIF", LocalTime(1995, 5, 12));
+  setFileTime(makeFile("KUVAT/" + longName + "/R5121430.GIF"), LocalTime(1995, 5, 12));
   EXPECT_EQ(listedNames("kuvat\\r"), std::vector<std::string>{"R5121430.GIF"});
   EXPECT_EQ(listedNames("./KUVAT/" + longName), std::vector<std::string>{"R5121430.GIF"});
   EXPECT_EQ(ListImageFiles("./KUVAT/missing", nullptr, IsImageFileName, kMaxImageFiles), 0);

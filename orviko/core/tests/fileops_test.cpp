@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using configtest::ConfigTest;
-using configtest::localTime;
+using testsupport::LocalTime;
 using configtest::setFileTime;
 using testsupport::readFile;
 
@@ -31,7 +31,7 @@ class FileOpsTest : public ConfigTest {
 
 TEST_F(FileOpsTest, CopyKeepsContentAndDateAndDispatchesMessages) {
   const std::string content(300 * 1024, 'g');
-  setFileTime(makeFile("KUVAT/R/R5121430.GIF", content), localTime(1995, 12, 5, 14, 30));
+  setFileTime(makeFile("KUVAT/R/R5121430.GIF", content), LocalTime(1995, 12, 5, 14, 30));
   fs::create_directories(workspace_.cwd() / "KUVAT/USER1");
   dispatchCalls = 0;
   SetDispatchHook(countDispatch);
@@ -39,7 +39,7 @@ TEST_F(FileOpsTest, CopyKeepsContentAndDateAndDispatchesMessages) {
   EXPECT_TRUE(CopyFileKeepTime("R5121430.GIF", "./KUVAT/R", ".\\KUVAT\\USER1"));
   const fs::path copy = workspace_.cwd() / "KUVAT/USER1/R5121430.GIF";
   EXPECT_EQ(readFile(copy), content);
-  EXPECT_EQ(modified(copy), localTime(1995, 12, 5, 14, 30));
+  EXPECT_EQ(modified(copy), LocalTime(1995, 12, 5, 14, 30));
   EXPECT_GE(dispatchCalls, 2);  // between chunks and once at the end
 }
 

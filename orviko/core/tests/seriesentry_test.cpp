@@ -16,7 +16,7 @@
 namespace {
 
 using configtest::ConfigTest;
-using configtest::localTime;
+using testsupport::LocalTime;
 using configtest::setFileTime;
 
 constexpr const char* kCatalogue =
@@ -30,7 +30,7 @@ class SeriesEntryTest : public ConfigTest {
       const std::string day = std::to_string(5 + i / 144);
       const std::string hour = std::to_string(100 + (i / 6) % 24).substr(1);
       const std::string name = "S120" + day + hour + std::to_string(i % 6) + ".GIF";
-      setFileTime(makeFile("KUVAT/S/" + name), localTime(1995, 12, 5));
+      setFileTime(makeFile("KUVAT/S/" + name), LocalTime(1995, 12, 5));
     }
   }
   void writeSeries(const std::string& keys, const std::string& settings = "") {

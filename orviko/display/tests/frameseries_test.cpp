@@ -10,7 +10,7 @@
 
 namespace {
 
-using displaytest::LocalTime;
+using testsupport::LocalTime;
 using displaytest::SeriesFixture;
 
 class FrameSeriesTest : public displaytest::DisplayTest {

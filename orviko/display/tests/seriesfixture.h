@@ -10,19 +10,11 @@
 
 #include "dibfixture.h"
 #include "dostime.h"
+#include "localtime.h"
 #include "workspace.h"
 
 namespace displaytest {
 
-inline std::time_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return platform::MakeTimeNoDst(t);
-}
 
 class SeriesFixture {
  public:
@@ -63,7 +55,7 @@ class SeriesFixture {
     const auto path = ImageDir() / FrameName(i);
     WriteBmp(path, width, height, DistinctColours(colours),
              [i, colours](int, int) { return BYTE(i % colours); });
-    platform::SetFileModificationTime(path.string(), LocalTime(2024, 3, 2));
+    platform::SetFileModificationTime(path.string(), testsupport::LocalTime(2024, 3, 2));
     if (withText) {
       const std::string body = text ? text : "frame " + std::to_string(i);
       testsupport::writeFile(ImageDir() / FrameName(i, "TXT"), body);
