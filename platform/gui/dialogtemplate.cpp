@@ -182,10 +182,10 @@ void TemplateDialog::placeRelativeToOwner(QWidget* owner, QPoint dialogUnits) {
 
 void TemplateDialog::buildControls(std::span<const ControlTemplate> controls) {
   int radioGroup = 0;
-  for (const ControlTemplate& spec : controls) {
-    if (hasStyle(spec.style, CtlStyle::GroupStart)) ++radioGroup;
-    QWidget* widget = createControl(spec);
-    const QRect area = mapDialogRect(QRect(spec.x, spec.y, spec.width, spec.height));
+  for (const ControlTemplate& item : controls) {
+    if (hasStyle(item.style, CtlStyle::GroupStart)) ++radioGroup;
+    QWidget* widget = createControl(item);
+    const QRect area = mapDialogRect(QRect(item.x, item.y, item.width, item.height));
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       // A combo box's height in a template is that of its dropped-down list.
       const int closedHeight = combo->sizeHint().height();
@@ -195,10 +195,10 @@ void TemplateDialog::buildControls(std::span<const ControlTemplate> controls) {
     } else {
       widget->setGeometry(area);
     }
-    if (hasStyle(spec.style, CtlStyle::Disabled)) widget->setEnabled(false);
-    if (hasStyle(spec.style, CtlStyle::Hidden)) widget->hide();
-    controls_.push_back(Control{spec.id, widget, spec.style,
-                                spec.kind == ControlKind::RadioButton ? radioGroup : -1});
+    if (hasStyle(item.style, CtlStyle::Disabled)) widget->setEnabled(false);
+    if (hasStyle(item.style, CtlStyle::Hidden)) widget->hide();
+    controls_.push_back(Control{item.id, widget, item.style,
+                                item.kind == ControlKind::RadioButton ? radioGroup : -1});
   }
   // A static text's mnemonic focuses the control after it, as in a Windows dialog.
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -214,18 +214,18 @@ void TemplateDialog::buildControls(std::span<const ControlTemplate> controls) {
   for (const Control& control : controls_) connectNotifications(control);
 }
 
-QWidget* TemplateDialog::createControl(const ControlTemplate& spec) {
-  const QString text = fromUtf8(spec.text);
+QWidget* TemplateDialog::createControl(const ControlTemplate& item) {
+  const QString text = fromUtf8(item.text);
   QWidget* widget = nullptr;
-  switch (spec.kind) {
+  switch (item.kind) {
     case ControlKind::PushButton: {
       auto* button = new QPushButton(text, this);
-      button->setDefault(hasStyle(spec.style, CtlStyle::DefaultButton));
+      button->setDefault(hasStyle(item.style, CtlStyle::DefaultButton));
       widget = button;
       break;
     }
     case ControlKind::PictureButton: {
-      auto* button = new BitmapButton(spec.id, text, this);
+      auto* button = new BitmapButton(item.id, text, this);
       button->setFocusPolicy(Qt::NoFocus);
       button->setFlat(true);
       widget = button;
@@ -248,49 +248,49 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& spec) {
       auto* label = new QLabel(this);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
-      label->setAlignment(horizontalAlignment(spec.style) | Qt::AlignTop);
+      label->setAlignment(horizontalAlignment(item.style) | Qt::AlignTop);
       widget = label;  // its text is set once the control it focuses is known
       break;
     }
     case ControlKind::Edit: {
-      if (hasStyle(spec.style, CtlStyle::MultiLine)) {
+      if (hasStyle(item.style, CtlStyle::MultiLine)) {
         auto* edit = new QPlainTextEdit(this);
-        edit->setReadOnly(hasStyle(spec.style, CtlStyle::ReadOnly));
-        const bool wraps = !hasStyle(spec.style, CtlStyle::AutoHScroll | CtlStyle::HScroll);
+        edit->setReadOnly(hasStyle(item.style, CtlStyle::ReadOnly));
+        const bool wraps = !hasStyle(item.style, CtlStyle::AutoHScroll | CtlStyle::HScroll);
         edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        edit->setHorizontalScrollBarPolicy(hasStyle(spec.style, CtlStyle::HScroll)
+        edit->setHorizontalScrollBarPolicy(hasStyle(item.style, CtlStyle::HScroll)
                                                ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        edit->setVerticalScrollBarPolicy(hasStyle(spec.style, CtlStyle::VScroll)
+        edit->setVerticalScrollBarPolicy(hasStyle(item.style, CtlStyle::VScroll)
                                              ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        if (hasStyle(spec.style, CtlStyle::NoBorder)) edit->setFrameShape(QFrame::NoFrame);
+        if (hasStyle(item.style, CtlStyle::NoBorder)) edit->setFrameShape(QFrame::NoFrame);
         edit->setPlainText(text);
         widget = edit;
       } else {
         auto* edit = new QLineEdit(text, this);
-        edit->setReadOnly(hasStyle(spec.style, CtlStyle::ReadOnly));
-        edit->setAlignment(horizontalAlignment(spec.style) | Qt::AlignVCenter);
-        if (hasStyle(spec.style, CtlStyle::Password)) edit->setEchoMode(QLineEdit::Password);
-        edit->setFrame(!hasStyle(spec.style, CtlStyle::NoBorder));
+        edit->setReadOnly(hasStyle(item.style, CtlStyle::ReadOnly));
+        edit->setAlignment(horizontalAlignment(item.style) | Qt::AlignVCenter);
+        if (hasStyle(item.style, CtlStyle::Password)) edit->setEchoMode(QLineEdit::Password);
+        edit->setFrame(!hasStyle(item.style, CtlStyle::NoBorder));
         widget = edit;
       }
       break;
     }
     case ControlKind::ListBox: {
       auto* list = new QListWidget(this);
-      if (hasStyle(spec.style, CtlStyle::MultipleSel))
+      if (hasStyle(item.style, CtlStyle::MultipleSel))
         list->setSelectionMode(QAbstractItemView::MultiSelection);
-      else if (hasStyle(spec.style, CtlStyle::ExtendedSel))
+      else if (hasStyle(item.style, CtlStyle::ExtendedSel))
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-      list->setHorizontalScrollBarPolicy(hasStyle(spec.style, CtlStyle::HScroll)
+      list->setHorizontalScrollBarPolicy(hasStyle(item.style, CtlStyle::HScroll)
                                              ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-      if (hasStyle(spec.style, CtlStyle::NoBorder)) list->setFrameShape(QFrame::NoFrame);
+      if (hasStyle(item.style, CtlStyle::NoBorder)) list->setFrameShape(QFrame::NoFrame);
       list->setUniformItemSizes(true);
       widget = list;
       break;
     }
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox(this);
-      combo->setEditable(!hasStyle(spec.style, CtlStyle::DropDownList));
+      combo->setEditable(!hasStyle(item.style, CtlStyle::DropDownList));
       combo->setInsertPolicy(QComboBox::NoInsert);
       widget = combo;
       break;
@@ -298,7 +298,7 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& spec) {
     case ControlKind::HorizontalLine:
     case ControlKind::VerticalLine: {
       auto* line = new QFrame(this);
-      line->setFrameShape(spec.kind == ControlKind::HorizontalLine ? QFrame::HLine : QFrame::VLine);
+      line->setFrameShape(item.kind == ControlKind::HorizontalLine ? QFrame::HLine : QFrame::VLine);
       line->setFrameShadow(QFrame::Sunken);
       widget = line;
       break;

@@ -210,7 +210,7 @@ class TemplateDialog : public QDialog {
   };
 
   void buildControls(std::span<const ControlTemplate> controls);
-  QWidget* createControl(const ControlTemplate& spec);
+  QWidget* createControl(const ControlTemplate& item);
   void connectNotifications(const Control& control);
   void onRadioClicked(const Control& clicked);
   void placeRelativeToOwner(QWidget* owner, QPoint dialogUnits);

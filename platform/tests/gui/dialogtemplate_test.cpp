@@ -91,12 +91,12 @@ TEST_F(TemplateDialogTest, BuildsEveryControlAtItsPixelPlace) {
   EXPECT_GT(base.width(), 0);
   EXPECT_EQ(dialog.size(), MapDialogRect({0, 0, 190, 110}, base).size());
   EXPECT_EQ(dialog.windowTitle(), QString("Koe"));
-  for (const ControlTemplate& spec : kControls) {
-    if (spec.id < 0 || spec.kind == Kind::ComboBox) continue;
-    ASSERT_NE(dialog.control(spec.id), nullptr) << spec.id;
-    EXPECT_EQ(dialog.control(spec.id)->geometry(),
-              MapDialogRect({spec.x, spec.y, spec.width, spec.height}, base))
-        << spec.id;
+  for (const ControlTemplate& item : kControls) {
+    if (item.id < 0 || item.kind == Kind::ComboBox) continue;
+    ASSERT_NE(dialog.control(item.id), nullptr) << item.id;
+    EXPECT_EQ(dialog.control(item.id)->geometry(),
+              MapDialogRect({item.x, item.y, item.width, item.height}, base))
+        << item.id;
   }
   const QRect combo = dialog.control(150)->geometry();
   EXPECT_EQ(combo.topLeft(), MapDialogRect({70, 54, 0, 0}, base).topLeft());
