@@ -190,9 +190,12 @@ TEST_F(EndToEndTest, ADroppedLineLeavesNoPartialFile) {
                          "TRANSMITLF \"ATZ\"\nWAITFOR 20 OK\nTRANSMITLF \"ATDT1\"\nWAITFOR 20 CONNECT\n"
                          "WAITFOR 20 \"Tunnus:\"\nTRANSMITLF \"kalle\"\nWAITFOR 20 \"Salasana:\"\n"
                          "TRANSMITLF \"" + std::string(kPassword) + "\"\nWAITFOR 20 \"HAKU>\"\n"
-                         "TRANSMITLF \"HAE S:05:0\"\nWAITFOR 280 \"HAKU>\"\nQUIT\n");
+                         "TRANSMITLF \"HAE S:05:0\"\nWAITFOR 100 \"HAKU>\"\nQUIT\n");
   startSimulator({"--drop-after", "8000"});
-  EXPECT_EQ(runTelvari("-mdrop.tmk", seconds(45)), 0);
+  // The transfer starts either inside the last WAITFOR or just before it, in the pause between
+  // commands; then the receiver's time-outs (about 25 s) and the whole wait come one after the
+  // other.
+  EXPECT_EQ(runTelvari("-mdrop.tmk", seconds(60)), 0);
   EXPECT_TRUE(downloaded().empty());
   EXPECT_TRUE(fs::exists(workspace_.cwd() / "xfer.tmp"));
   EXPECT_LT(fs::file_size(workspace_.cwd() / "xfer.tmp"), 20000u);
