@@ -50,7 +50,6 @@ constexpr int kInternalError = 10315;
 constexpr int kOutOfMemory = 10324;
 
 constexpr int kReloadCheckMs = 5000;
-constexpr unsigned kMaxDelay = 30000;
 
 constexpr int kDefaultTextSize = 185;
 constexpr int kDefaultTextFamily = 171;
@@ -342,7 +341,7 @@ int ZEFAppAnimator::SetWindowSize(int type) {
 }
 
 void ZEFAppAnimator::SetDelay(unsigned milliseconds) {
-  if (milliseconds > kMaxDelay) return;
+  if (milliseconds > static_cast<unsigned>(kMaxFrameInterval)) return;
   settings_->interval = static_cast<int>(milliseconds);
   if (timer_) ArmPlayback(playbackTimerId_);
 }
