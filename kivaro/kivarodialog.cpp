@@ -1,14 +1,14 @@
-#include "kivarodialog.h"
+#include "kivaro/kivarodialog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "ownerfile.h"
-#include "profile.h"
-#include "tasks.h"
-#include "texts.h"
-#include "winhelp.h"
+#include "kivaro/ownerfile.h"
+#include "platform/core/profile.h"
+#include "platform/core/tasks.h"
+#include "kivaro/texts.h"
+#include "platform/gui/winhelp.h"
 
 namespace kivaro {
 

@@ -1,7 +1,7 @@
 // The dialog "KZ - Tiedonsiirtoasetukset": serial port, modem and service account settings.
 #pragma once
 
-#include "dialogtemplate.h"
+#include "platform/gui/dialogtemplate.h"
 
 namespace kivaro {
 

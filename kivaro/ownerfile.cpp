@@ -1,4 +1,4 @@
-#include "ownerfile.h"
+#include "kivaro/ownerfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "profile.h"
-#include "windir.h"
+#include "platform/core/profile.h"
+#include "platform/core/windir.h"
 
 namespace kivaro {
 

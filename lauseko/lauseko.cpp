@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "stringtable.h"
+#include "platform/core/stringtable.h"
 
 #define LAUSEKO_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -5,14 +5,15 @@
 
 #include <string>
 
-#include "core/memorypool.h"
-#include "core/report.h"
-#include "core/resstring.h"
-#include "core/zefapp.h"
-#include "display/displaymethod.h"
-#include "bwcclook.h"
-#include "guiapp.h"
-#include "modules.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/report.h"
+#include "orviko/core/resstring.h"
+#include "orviko/app/zefapp.h"
+#include "orviko/core/processvalues.h"
+#include "orviko/display/displaymethod.h"
+#include "platform/gui/bwcclook.h"
+#include "platform/gui/guiapp.h"
+#include "platform/core/modules.h"
 
 namespace {
 

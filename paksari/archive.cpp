@@ -1,8 +1,8 @@
-#include "archive.h"
+#include "paksari/archive.h"
 
 #include <array>
 
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 namespace paksari {
 

@@ -1,4 +1,4 @@
-#include "consolesurface.h"
+#include "paksari/consolesurface.h"
 
 #include <cstdio>
 #include <cstring>

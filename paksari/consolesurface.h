@@ -2,7 +2,7 @@
 // error. Nothing waits for a user, so a listing (-v) ends by itself.
 #pragma once
 
-#include "run.h"
+#include "paksari/run.h"
 
 namespace paksari {
 

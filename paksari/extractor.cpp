@@ -1,4 +1,4 @@
-#include "extractor.h"
+#include "paksari/extractor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
-#include "dostime.h"
-#include "messages.h"
-#include "textcodec.h"
-#include "texts.h"
+#include "platform/core/dostime.h"
+#include "platform/core/messages.h"
+#include "platform/core/textcodec.h"
+#include "paksari/texts.h"
 
 namespace paksari {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive.h"
+#include "paksari/archive.h"
 
 namespace paksari {
 

@@ -14,12 +14,12 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "bwcclook.h"
-#include "consolesurface.h"
-#include "guiapp.h"
-#include "run.h"
-#include "texts.h"
-#include "windowsurface.h"
+#include "platform/gui/bwcclook.h"
+#include "paksari/consolesurface.h"
+#include "platform/gui/guiapp.h"
+#include "paksari/run.h"
+#include "paksari/texts.h"
+#include "paksari/windowsurface.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "paksariwindow.h"
+#include "paksari/paksariwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include "messages.h"
-#include "texts.h"
+#include "platform/core/messages.h"
+#include "paksari/texts.h"
 
 namespace paksari {
 

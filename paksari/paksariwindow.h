@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dialogtemplate.h"
+#include "platform/gui/dialogtemplate.h"
 
 namespace paksari {
 

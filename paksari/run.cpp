@@ -1,12 +1,12 @@
-#include "run.h"
+#include "paksari/run.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
-#include "commandline.h"
-#include "extractor.h"
-#include "texts.h"
+#include "paksari/commandline.h"
+#include "paksari/extractor.h"
+#include "paksari/texts.h"
 
 namespace paksari {
 

@@ -1,9 +1,9 @@
-#include "windowsurface.h"
+#include "paksari/windowsurface.h"
 
 #include <QApplication>
 
-#include "consolesurface.h"
-#include "messagebox.h"
+#include "paksari/consolesurface.h"
+#include "platform/gui/messagebox.h"
 
 namespace paksari {
 

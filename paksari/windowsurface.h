@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-#include "paksariwindow.h"
-#include "run.h"
+#include "paksari/paksariwindow.h"
+#include "paksari/run.h"
 
 namespace paksari {
 

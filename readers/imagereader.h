@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 #pragma pack(push, 1)
 

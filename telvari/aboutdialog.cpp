@@ -1,6 +1,6 @@
-#include "aboutdialog.h"
+#include "telvari/aboutdialog.h"
 
-#include "texts.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

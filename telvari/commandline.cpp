@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "telvari/commandline.h"
 
 namespace telvari {
 

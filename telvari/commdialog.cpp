@@ -1,6 +1,6 @@
-#include "commdialog.h"
+#include "telvari/commdialog.h"
 
-#include "texts.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

@@ -2,8 +2,8 @@
 // (nothing is written to TELVARI.INI).
 #pragma once
 
-#include "dialogtemplate.h"
-#include "settings.h"
+#include "platform/gui/dialogtemplate.h"
+#include "telvari/settings.h"
 
 namespace telvari {
 

@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "bwcclook.h"
-#include "commandline.h"
-#include "guiapp.h"
-#include "modemprogram.h"
-#include "stopsignals.h"
+#include "platform/gui/bwcclook.h"
+#include "telvari/commandline.h"
+#include "platform/gui/guiapp.h"
+#include "telvari/modemprogram.h"
+#include "telvari/stopsignals.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

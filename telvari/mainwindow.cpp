@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "telvari/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

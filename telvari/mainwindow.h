@@ -8,9 +8,9 @@
 
 #include <QMainWindow>
 
-#include "menutemplate.h"
-#include "terminalview.h"
-#include "texts.h"
+#include "platform/gui/menutemplate.h"
+#include "telvari/terminalview.h"
+#include "telvari/texts.h"
 
 class QLabel;
 class QListWidget;

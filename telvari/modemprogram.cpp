@@ -1,20 +1,20 @@
-#include "modemprogram.h"
+#include "telvari/modemprogram.h"
 
 #include <chrono>
 
 #include <QApplication>
 #include <QIcon>
 
-#include "aboutdialog.h"
-#include "commdialog.h"
-#include "guiapp.h"
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "promptdialog.h"
-#include "receiver.h"
-#include "rundialog.h"
-#include "timedmessagedialog.h"
-#include "winhelp.h"
+#include "telvari/aboutdialog.h"
+#include "telvari/commdialog.h"
+#include "platform/gui/guiapp.h"
+#include "telvari/mainwindow.h"
+#include "platform/gui/messagebox.h"
+#include "telvari/promptdialog.h"
+#include "telvari/transfer/receiver.h"
+#include "telvari/rundialog.h"
+#include "telvari/timedmessagedialog.h"
+#include "platform/gui/winhelp.h"
 
 namespace telvari {
 

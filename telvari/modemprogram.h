@@ -8,14 +8,14 @@
 
 #include <QTimer>
 
-#include "commandline.h"
-#include "macrohost.h"
-#include "macrointerpreter.h"
-#include "receivequeue.h"
-#include "settings.h"
-#include "statustext.h"
-#include "terminalscreen.h"
-#include "transferhost.h"
+#include "telvari/commandline.h"
+#include "telvari/macro/macrohost.h"
+#include "telvari/macro/macrointerpreter.h"
+#include "telvari/receivequeue.h"
+#include "telvari/settings.h"
+#include "telvari/statustext.h"
+#include "telvari/terminalscreen.h"
+#include "telvari/transfer/transferhost.h"
 
 namespace telvari {
 

@@ -1,8 +1,8 @@
-#include "promptdialog.h"
+#include "telvari/promptdialog.h"
 
 #include <QLineEdit>
 
-#include "texts.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

@@ -1,10 +1,10 @@
-#include "rundialog.h"
+#include "telvari/rundialog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "texts.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

@@ -1,9 +1,9 @@
-#include "settings.h"
+#include "telvari/settings.h"
 
 #include <algorithm>
 
-#include "dostime.h"
-#include "profile.h"
+#include "platform/core/dostime.h"
+#include "platform/core/profile.h"
 
 namespace telvari {
 

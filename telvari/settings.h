@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "comm.h"
+#include "platform/comm/comm.h"
 
 namespace telvari {
 

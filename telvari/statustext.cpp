@@ -1,8 +1,8 @@
-#include "statustext.h"
+#include "telvari/statustext.h"
 
 #include <algorithm>
 
-#include "texts.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

@@ -1,4 +1,4 @@
-#include "stopsignals.h"
+#include "telvari/stopsignals.h"
 
 #include <fcntl.h>
 #include <signal.h>

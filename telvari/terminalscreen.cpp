@@ -1,4 +1,4 @@
-#include "terminalscreen.h"
+#include "telvari/terminalscreen.h"
 
 #include <algorithm>
 

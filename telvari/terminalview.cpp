@@ -1,11 +1,11 @@
-#include "terminalview.h"
+#include "telvari/terminalview.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "textcodec.h"
+#include "platform/core/textcodec.h"
 
 namespace telvari {
 

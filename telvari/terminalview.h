@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "terminalscreen.h"
+#include "telvari/terminalscreen.h"
 
 namespace telvari {
 

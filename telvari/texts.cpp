@@ -1,4 +1,4 @@
-#include "texts.h"
+#include "telvari/texts.h"
 
 #include <cstdarg>
 #include <cstdio>

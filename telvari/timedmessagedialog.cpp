@@ -1,6 +1,6 @@
-#include "timedmessagedialog.h"
+#include "telvari/timedmessagedialog.h"
 
-#include "texts.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

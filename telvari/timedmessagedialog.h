@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-#include "dialogtemplate.h"
+#include "platform/gui/dialogtemplate.h"
 
 namespace telvari {
 

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 namespace testsupport {
 

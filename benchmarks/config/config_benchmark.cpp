@@ -15,14 +15,14 @@
 
 #include <unistd.h>
 
-#include "core/catalogue.h"
-#include "core/imagelist.h"
-#include "core/filenames.h"
-#include "core/resstring.h"
-#include "core/seriesentry.h"
-#include "dostime.h"
-#include "modules.h"
-#include "profile.h"
+#include "orviko/core/catalogue.h"
+#include "orviko/core/imagelist.h"
+#include "orviko/core/filenames.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/seriesentry.h"
+#include "platform/core/dostime.h"
+#include "platform/core/modules.h"
+#include "platform/core/profile.h"
 
 namespace {
 

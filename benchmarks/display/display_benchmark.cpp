@@ -23,18 +23,18 @@
 #include <string>
 #include <vector>
 
-#include "core/memorypool.h"
-#include "core/resstring.h"
-#include "core/seriesentry.h"
-#include "core/zefapp.h"
-#include "display/animationpicture.h"
-#include "display/animator.h"
-#include "display/animatorhost.h"
-#include "display/displaymethod.h"
-#include "display/frameseries.h"
-#include "globalmem.h"
-#include "guiapp.h"
-#include "modules.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/core/processvalues.h"
+#include "orviko/display/animationpicture.h"
+#include "orviko/display/animator.h"
+#include "orviko/display/animatorhost.h"
+#include "orviko/display/displaymethod.h"
+#include "orviko/display/frameseries.h"
+#include "platform/core/globalmem.h"
+#include "platform/gui/guiapp.h"
+#include "platform/core/modules.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "globalmem.h"
-#include "imagereader.h"
-#include "modules.h"
-#include "tasks.h"
+#include "platform/core/globalmem.h"
+#include "readers/imagereader.h"
+#include "platform/core/modules.h"
+#include "platform/core/tasks.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 extern char** environ;
 

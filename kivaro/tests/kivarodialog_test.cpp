@@ -1,4 +1,4 @@
-#include "kivarodialog.h"
+#include "kivaro/kivarodialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "profile.h"
-#include "qtapplication.h"
-#include "texts.h"
-#include "workspace.h"
+#include "platform/core/profile.h"
+#include "testsupport/qtapplication.h"
+#include "kivaro/texts.h"
+#include "testsupport/workspace.h"
 
 namespace kivaro {
 namespace {

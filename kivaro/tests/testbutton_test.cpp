@@ -17,9 +17,9 @@
 #include <fstream>
 #include <string>
 
-#include "kivarodialog.h"
-#include "qtapplication.h"
-#include "workspace.h"
+#include "kivaro/kivarodialog.h"
+#include "testsupport/qtapplication.h"
+#include "testsupport/workspace.h"
 
 namespace kivaro {
 namespace {

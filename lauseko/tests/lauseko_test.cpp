@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "modules.h"
-#include "stringtable.h"
+#include "platform/core/modules.h"
+#include "platform/core/stringtable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "core/arrivalnotice.h"
+#include "orviko/core/arrivalnotice.h"
 
-#include "rendezvous.h"
+#include "platform/gui/rendezvous.h"
 
 int NotifyFileArrived(const char* fileName) {
   const platform::Notice notice{kFileArrivedNotice, 0, QByteArray(fileName ? fileName : "")};

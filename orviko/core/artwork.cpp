@@ -1,4 +1,4 @@
-#include "core/artwork.h"
+#include "orviko/core/artwork.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "core/bordlg.h"
+#include "orviko/core/bordlg.h"
 
-#include "core/artwork.h"
+#include "orviko/core/artwork.h"
 
 namespace {
 
@@ -30,4 +30,8 @@ void bordlg_ZEF::command(int id, int notify) { handleCommand(translateCommand(id
 
 void bordlg_ZEF::handleCommand(int id, int) {
   if (id == kCommandOk || id == kCommandCancel) endDialog(id);
+}
+
+void EnableControlRange(platform::TemplateDialog* dialog, int firstId, int lastId, bool enable) {
+  for (int id = firstId; id <= lastId; ++id) dialog->EnableDlgItem(id, enable);
 }

@@ -2,7 +2,7 @@
 // arrive as the program's fixed commands 800 (OK), 801 (cancel) and 819 (help).
 #pragma once
 
-#include "dialogtemplate.h"
+#include "platform/gui/dialogtemplate.h"
 
 inline constexpr int kCommandOk = 800;
 inline constexpr int kCommandCancel = 801;
@@ -23,3 +23,6 @@ class bordlg_ZEF : public platform::TemplateDialog {
  private:
   void command(int id, int notify) final;
 };
+
+// Enables or disables every control of `dialog` whose id lies in firstId ... lastId.
+void EnableControlRange(platform::TemplateDialog* dialog, int firstId, int lastId, bool enable);

@@ -1,11 +1,11 @@
-#include "core/buttonbar.h"
+#include "orviko/core/buttonbar.h"
 
 #include <QPainter>
 #include <QTimer>
 
-#include "bitmapbutton.h"
-#include "core/artwork.h"
-#include "core/drawframe.h"
+#include "platform/gui/bitmapbutton.h"
+#include "orviko/core/artwork.h"
+#include "orviko/core/drawframe.h"
 
 namespace {
 

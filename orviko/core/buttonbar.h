@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "core/panel.h"
-#include "menutemplate.h"  // platform::CommandHandler
+#include "orviko/core/panel.h"
+#include "platform/gui/menutemplate.h"  // platform::CommandHandler
 
 namespace platform {
 class BitmapButton;

@@ -1,7 +1,7 @@
-#include "core/bwccwindow.h"
+#include "orviko/core/bwccwindow.h"
 
-#include "bitmapresource.h"
-#include "core/artwork.h"
+#include "platform/gui/bitmapresource.h"
+#include "orviko/core/artwork.h"
 
 namespace {
 constexpr int kBackgroundPattern = 400;

@@ -1,4 +1,4 @@
-#include "core/catalogue.h"
+#include "orviko/core/catalogue.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,13 +11,13 @@
 #include <string>
 #include <system_error>
 
-#include "core/fileops.h"
-#include "core/filenames.h"
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "dialogs/messagedialog.h"
-#include "dostime.h"
-#include "windir.h"
+#include "orviko/core/fileops.h"
+#include "orviko/core/filenames.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/messagedialog.h"
+#include "platform/core/dostime.h"
+#include "platform/core/windir.h"
 
 namespace pn = profilename;
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "core/resstring.h"
+#include "orviko/core/resstring.h"
 
 class QWidget;
 

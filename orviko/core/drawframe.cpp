@@ -1,10 +1,9 @@
-#include "core/drawframe.h"
+#include "orviko/core/drawframe.h"
 
 #include <QPainter>
 #include <QRect>
 
-#include "bwcclook.h"
-#include "dialogtemplate.h"
+#include "platform/gui/bwcclook.h"
 
 namespace {
 
@@ -30,8 +29,4 @@ void DrawFrame3D(QPainter& painter, const QRect& rect, bool raised, int rings) {
     else drawRectangle(painter, left, top, right, bottom, topLeft, bottomRight);
     ++left, ++top, --right, --bottom;
   }
-}
-
-void EnableControlRange(platform::TemplateDialog* dialog, int firstId, int lastId, bool enable) {
-  for (int id = firstId; id <= lastId; ++id) dialog->EnableDlgItem(id, enable);
 }

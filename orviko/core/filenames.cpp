@@ -1,8 +1,8 @@
-#include "core/filenames.h"
+#include "orviko/core/filenames.h"
 
 #include <algorithm>
 
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 namespace {
 

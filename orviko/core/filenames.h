@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/resstring.h"
+#include "orviko/core/resstring.h"
 
 // The parts joined with '/'. A backslash in a part (from a profile file or a product file)
 // counts as a separator and becomes '/'. Empty parts are kept, so that the length of the

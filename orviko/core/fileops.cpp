@@ -1,4 +1,4 @@
-#include "core/fileops.h"
+#include "orviko/core/fileops.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/filenames.h"
-#include "dostime.h"
-#include "messages.h"
+#include "orviko/core/filenames.h"
+#include "platform/core/dostime.h"
+#include "platform/core/messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/imagelist.h"
+#include "orviko/core/imagelist.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/filenames.h"
+#include "orviko/core/filenames.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 // The most image files a listing holds; a series never shows more.
 inline constexpr int kMaxImageFiles = 512;

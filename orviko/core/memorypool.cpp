@@ -1,4 +1,4 @@
-#include "core/memorypool.h"
+#include "orviko/core/memorypool.h"
 
 #include <cstdlib>
 #include <cstring>

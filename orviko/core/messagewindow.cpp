@@ -1,12 +1,12 @@
-#include "core/messagewindow.h"
+#include "orviko/core/messagewindow.h"
 
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/drawframe.h"
-#include "core/resstring.h"
-#include "core/textbar.h"
+#include "orviko/core/drawframe.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/textbar.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/bwccwindow.h"
+#include "orviko/core/bwccwindow.h"
 
 class QPushButton;
 class ZEF_Text_Bar;

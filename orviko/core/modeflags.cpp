@@ -1,8 +1,8 @@
-#include "core/modeflags.h"
+#include "orviko/core/modeflags.h"
 
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "core/resstring.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/resstring.h"
 
 namespace pn = profilename;
 

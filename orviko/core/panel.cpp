@@ -1,9 +1,9 @@
-#include "core/panel.h"
+#include "orviko/core/panel.h"
 
 #include <QPainter>
 
-#include "bwcclook.h"
-#include "core/drawframe.h"
+#include "platform/gui/bwcclook.h"
+#include "orviko/core/drawframe.h"
 
 Panel::Panel(QWidget* parent, const char* title, int x, int y, int width, int height)
     : QWidget(parent) {

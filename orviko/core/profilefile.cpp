@@ -1,13 +1,13 @@
-#include "core/profilefile.h"
+#include "orviko/core/profilefile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
 
-#include "dostime.h"
-#include "profile.h"
-#include "textcodec.h"
+#include "platform/core/dostime.h"
+#include "platform/core/profile.h"
+#include "platform/core/textcodec.h"
 
 namespace {
 

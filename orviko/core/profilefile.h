@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/resstring.h"
+#include "orviko/core/resstring.h"
 
 // A section or key name: a number of the string table, or a text built at run time (such as
 // a series section "Sarja.SAT").

@@ -1,4 +1,4 @@
-#include "core/report.h"
+#include "orviko/core/report.h"
 
 #include <QApplication>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/memorypool.h"
-#include "dialogs/messagedialog.h"
-#include "messagebox.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/messagedialog.h"
+#include "platform/gui/messagebox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // internal errors name their module and line, and running out of memory ends the program.
 #pragma once
 
-#include "resstring.h"
+#include "orviko/core/resstring.h"
 
 // Nothing when `condition` is 0 (returns 0). Otherwise shows text `number` through ReportText,
 // with `number` as the message's help context. `module` is the checking module's name ("ZEFAPP",

@@ -1,4 +1,4 @@
-#include "core/resstring.h"
+#include "orviko/core/resstring.h"
 
 #include <QApplication>
 
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "messagebox.h"
-#include "modules.h"
-#include "stringtable.h"
+#include "platform/gui/messagebox.h"
+#include "platform/core/modules.h"
+#include "platform/core/stringtable.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 // The string library that numbered texts come from; start-up sets it before any text is loaded.
 void SetStringLibrary(HINSTANCE library);

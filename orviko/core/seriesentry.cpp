@@ -1,14 +1,14 @@
-#include "core/seriesentry.h"
+#include "orviko/core/seriesentry.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/catalogue.h"
-#include "core/filenames.h"
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "core/report.h"
+#include "orviko/core/catalogue.h"
+#include "orviko/core/filenames.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/report.h"
 
 namespace pn = profilename;
 

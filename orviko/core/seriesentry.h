@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "core/imagelist.h"
-#include "core/resstring.h"
+#include "orviko/core/imagelist.h"
+#include "orviko/core/resstring.h"
 
 // One image file of a series.
 struct FrameEntry {

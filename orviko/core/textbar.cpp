@@ -1,4 +1,4 @@
-#include "core/textbar.h"
+#include "orviko/core/textbar.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #include <QFont>
 
-#include "core/panel.h"
-#include "core/resstring.h"
+#include "orviko/core/panel.h"
+#include "orviko/core/resstring.h"
 
 class ZEF_Text_Bar : public Panel {
   Q_OBJECT

@@ -1,6 +1,6 @@
-#include "dialogs/aboutdialog.h"
+#include "orviko/dialogs/aboutdialog.h"
 
-#include "core/bordlg.h"
+#include "orviko/core/bordlg.h"
 
 namespace {
 

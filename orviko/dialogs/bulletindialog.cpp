@@ -1,7 +1,7 @@
-#include "dialogs/bulletindialog.h"
+#include "orviko/dialogs/bulletindialog.h"
 
-#include "core/bordlg.h"
-#include "messagebox.h"
+#include "orviko/core/bordlg.h"
+#include "platform/gui/messagebox.h"
 
 namespace {
 

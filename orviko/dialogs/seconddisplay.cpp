@@ -1,11 +1,11 @@
-#include "dialogs/seconddisplay.h"
+#include "orviko/dialogs/seconddisplay.h"
 
 #include <QCloseEvent>
 #include <QPainter>
 
-#include "core/drawframe.h"
-#include "core/textbar.h"
-#include "dialogs/seconddisplaypicture.h"
+#include "orviko/core/drawframe.h"
+#include "orviko/core/textbar.h"
+#include "orviko/dialogs/seconddisplaypicture.h"
 
 namespace {
 

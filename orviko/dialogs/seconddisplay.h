@@ -5,7 +5,7 @@
 
 #include <QSize>
 
-#include "core/bwccwindow.h"
+#include "orviko/core/bwccwindow.h"
 
 class PictureSource;
 class ZEFSecondaryDisplay;

@@ -1,8 +1,8 @@
-#include "dialogs/seconddisplaypicture.h"
+#include "orviko/dialogs/seconddisplaypicture.h"
 
 #include <QPainter>
 
-#include "display/picturesource.h"
+#include "orviko/dialogs/picturesource.h"
 
 ZEFSecondaryDisplay::ZEFSecondaryDisplay(QWidget* parent, PictureSource& source)
     : QWidget(parent), source_(source) {

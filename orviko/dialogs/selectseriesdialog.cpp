@@ -1,4 +1,4 @@
-#include "dialogs/selectseriesdialog.h"
+#include "orviko/dialogs/selectseriesdialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,17 +9,17 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/catalogue.h"
-#include "core/drawframe.h"
-#include "core/filenames.h"
-#include "core/imagelist.h"
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "core/report.h"
-#include "core/seriesentry.h"
-#include "display/messagesallowed.h"
-#include "dostime.h"
-#include "winhelp.h"
+#include "orviko/core/catalogue.h"
+#include "orviko/core/drawframe.h"
+#include "orviko/core/filenames.h"
+#include "orviko/core/imagelist.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/report.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/core/messagesallowed.h"
+#include "platform/core/dostime.h"
+#include "platform/gui/winhelp.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/bordlg.h"
+#include "orviko/core/bordlg.h"
 
 class ResString;
 struct SeriesEntry;

@@ -1,4 +1,4 @@
-#include "dialogs/textwindow.h"
+#include "orviko/dialogs/textwindow.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <array>
 
-#include "menutemplate.h"
+#include "platform/gui/menutemplate.h"
 
 namespace {
 

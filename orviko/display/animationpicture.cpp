@@ -1,16 +1,16 @@
-#include "display/animationpicture.h"
+#include "orviko/display/animationpicture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 
-#include "core/report.h"
-#include "display/displaymethod.h"
-#include "display/frameseries.h"
-#include "display/messagesallowed.h"
-#include "display/pictureplacement.h"
-#include "globalmem.h"
+#include "orviko/core/report.h"
+#include "orviko/display/displaymethod.h"
+#include "orviko/display/frameseries.h"
+#include "orviko/core/messagesallowed.h"
+#include "orviko/display/pictureplacement.h"
+#include "platform/core/globalmem.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QSize>
 #include <optional>
 
-#include "display/colourtable.h"
-#include "display/zoombuffer.h"
-#include "display/zoomstack.h"
+#include "orviko/display/colourtable.h"
+#include "orviko/display/zoombuffer.h"
+#include "orviko/display/zoomstack.h"
 
 class FrameSeries;
 class QPainter;

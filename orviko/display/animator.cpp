@@ -1,4 +1,4 @@
-#include "display/animator.h"
+#include "orviko/display/animator.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,25 +7,25 @@
 #include <cctype>
 #include <new>
 
-#include "core/catalogue.h"
-#include "core/filenames.h"
-#include "core/messagewindow.h"
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "core/report.h"
-#include "core/seriesentry.h"
-#include "core/textbar.h"
-#include "dialogs/bulletindialog.h"
-#include "dialogs/seconddisplay.h"
-#include "dialogs/seconddisplaypicture.h"
-#include "dialogs/textwindow.h"
-#include "display/animatorhost.h"
-#include "display/displaymethod.h"
-#include "display/frameseries.h"
-#include "display/magnifiercursor.h"
-#include "display/messagesallowed.h"
-#include "display/textfile.h"
-#include "messages.h"
+#include "orviko/core/catalogue.h"
+#include "orviko/core/filenames.h"
+#include "orviko/core/messagewindow.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/report.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/core/textbar.h"
+#include "orviko/dialogs/bulletindialog.h"
+#include "orviko/dialogs/seconddisplay.h"
+#include "orviko/dialogs/seconddisplaypicture.h"
+#include "orviko/dialogs/textwindow.h"
+#include "orviko/display/animatorhost.h"
+#include "orviko/display/displaymethod.h"
+#include "orviko/display/frameseries.h"
+#include "orviko/display/magnifiercursor.h"
+#include "orviko/core/messagesallowed.h"
+#include "orviko/display/textfile.h"
+#include "platform/core/messages.h"
 
 namespace {
 

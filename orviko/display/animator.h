@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "core/resstring.h"
-#include "dialogs/seconddisplay.h"
-#include "dialogs/textwindow.h"
-#include "display/animationpicture.h"
-#include "display/picturesource.h"
+#include "orviko/core/resstring.h"
+#include "orviko/dialogs/seconddisplay.h"
+#include "orviko/dialogs/textwindow.h"
+#include "orviko/display/animationpicture.h"
+#include "orviko/dialogs/picturesource.h"
 
 class AnimatorHost;
 class FrameSeries;

@@ -1,4 +1,4 @@
-#include "display/colourtable.h"
+#include "orviko/display/colourtable.h"
 
 #include <cstdint>
 

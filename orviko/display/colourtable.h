@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "display/packeddib.h"
+#include "readers/imagereader.h"
 
 // The standard colours in their order (red, green, blue). Four nested loops over red, green
 // and blue on and half intensity (innermost) give them; the all-off, half-intensity slot,

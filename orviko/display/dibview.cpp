@@ -1,4 +1,4 @@
-#include "display/dibview.h"
+#include "orviko/display/dibview.h"
 
 DibView DibView::Of(void* block, std::size_t bytes) {
   if (!block || bytes < packed_dib::kPixelOffset) return {};

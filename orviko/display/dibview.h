@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "display/packeddib.h"
+#include "readers/imagereader.h"
 
 struct DibView {
   BITMAPINFOHEADER* header{nullptr};

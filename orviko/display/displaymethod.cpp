@@ -1,12 +1,12 @@
-#include "display/displaymethod.h"
+#include "orviko/display/displaymethod.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "core/report.h"
-#include "core/zefapp.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/report.h"
+#include "orviko/core/processvalues.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "display/framebitmap.h"
+#include "orviko/display/framebitmap.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
 
-#include "core/report.h"
-#include "core/resstring.h"
-#include "core/zefapp.h"
-#include "display/messagesallowed.h"
-#include "display/readerplugincache.h"
-#include "globalmem.h"
-#include "modules.h"
+#include "orviko/core/report.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/processvalues.h"
+#include "orviko/core/messagesallowed.h"
+#include "orviko/display/readerplugincache.h"
+#include "platform/core/globalmem.h"
+#include "platform/core/modules.h"
 
 namespace {
 

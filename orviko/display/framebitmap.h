@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QSize>
 
-#include "display/colourtable.h"
-#include "display/dibview.h"
-#include "display/layermerge.h"
-#include "display/pixelrect.h"
-#include "wintypes.h"
+#include "orviko/display/colourtable.h"
+#include "orviko/display/dibview.h"
+#include "orviko/display/layermerge.h"
+#include "orviko/display/pixelrect.h"
+#include "platform/core/wintypes.h"
 
 class QPainter;
 

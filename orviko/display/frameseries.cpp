@@ -1,18 +1,18 @@
-#include "display/frameseries.h"
+#include "orviko/display/frameseries.h"
 
 #include <cstdio>
 #include <new>
 #include <string>
 
-#include "core/filenames.h"
-#include "core/memorypool.h"
-#include "core/report.h"
-#include "core/seriesentry.h"
-#include "core/textbar.h"
-#include "dialogs/messagedialog.h"
-#include "display/messagesallowed.h"
-#include "display/textfile.h"
-#include "dostime.h"
+#include "orviko/core/filenames.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/report.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/core/textbar.h"
+#include "orviko/core/messagedialog.h"
+#include "orviko/core/messagesallowed.h"
+#include "orviko/display/textfile.h"
+#include "platform/core/dostime.h"
 
 namespace {
 

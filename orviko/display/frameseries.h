@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/resstring.h"
-#include "display/framebitmap.h"
-#include "display/pixelrect.h"
+#include "orviko/core/resstring.h"
+#include "orviko/display/framebitmap.h"
+#include "orviko/display/pixelrect.h"
 
 class QPainter;
 class ZEF_Text_Bar;

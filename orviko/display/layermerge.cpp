@@ -1,10 +1,10 @@
-#include "display/layermerge.h"
+#include "orviko/display/layermerge.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "display/colourtable.h"
+#include "orviko/display/colourtable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "display/dibview.h"
+#include "orviko/display/dibview.h"
 
 // With at most 239 colours, appends the sixteen standard colours and makes them all important;
 // with 240 or more the colour table stays as the reader left it.

@@ -1,4 +1,4 @@
-#include "display/magnifiercursor.h"
+#include "orviko/display/magnifiercursor.h"
 
 #include <QPainter>
 #include <QPixmap>

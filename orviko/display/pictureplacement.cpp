@@ -1,4 +1,4 @@
-#include "display/pictureplacement.h"
+#include "orviko/display/pictureplacement.h"
 
 PicturePlacement PlacePicture(const PixelRect& visible, int factor, int scale, QSize client) {
   PicturePlacement placement;

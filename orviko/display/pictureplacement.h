@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "display/pixelrect.h"
+#include "orviko/display/pixelrect.h"
 
 struct PicturePlacement {
   PixelRect source;       // picture pixels

@@ -1,9 +1,9 @@
-#include "display/readerplugincache.h"
+#include "orviko/display/readerplugincache.h"
 
 #include <QCoreApplication>
 #include <cstring>
 
-#include "modules.h"
+#include "platform/core/modules.h"
 
 namespace {
 

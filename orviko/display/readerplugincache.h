@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "core/resstring.h"
-#include "wintypes.h"
+#include "orviko/core/resstring.h"
+#include "platform/core/wintypes.h"
 
 class ReaderPluginCache {
  public:

@@ -1,10 +1,10 @@
-#include "display/textfile.h"
+#include "orviko/display/textfile.h"
 
 #include <fstream>
 #include <string_view>
 
-#include "dostime.h"
-#include "textcodec.h"
+#include "platform/core/dostime.h"
+#include "platform/core/textcodec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/zoombuffer.h"
+#include "orviko/display/zoombuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QSize>
 
-#include "display/dibview.h"
-#include "display/pixelrect.h"
+#include "orviko/display/dibview.h"
+#include "orviko/display/pixelrect.h"
 
 class ZoomBuffer {
  public:

@@ -1,4 +1,4 @@
-#include "display/zoomstack.h"
+#include "orviko/display/zoomstack.h"
 
 namespace {
 

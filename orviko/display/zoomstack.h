@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "display/pixelrect.h"
+#include "orviko/display/pixelrect.h"
 
 class ZoomStack {
  public:

@@ -1,8 +1,8 @@
 // Accelerator table 700 of the main window (virtual keys).
 #pragma once
 
-#include "core/maincommands.h"
-#include "menutemplate.h"
+#include "orviko/core/maincommands.h"
+#include "platform/gui/menutemplate.h"
 
 namespace resources {
 

@@ -1,8 +1,8 @@
 // Menu resource 300, the main window's menu bar. The help menu stands at the right end.
 #pragma once
 
-#include "core/maincommands.h"
-#include "menutemplate.h"
+#include "orviko/core/maincommands.h"
+#include "platform/gui/menutemplate.h"
 
 namespace resources {
 

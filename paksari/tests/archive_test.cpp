@@ -1,11 +1,11 @@
-#include "archive.h"
+#include "paksari/archive.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "archivebuilder.h"
-#include "workspace.h"
+#include "paksari/tests/archivebuilder.h"
+#include "testsupport/workspace.h"
 
 namespace paksari {
 namespace {

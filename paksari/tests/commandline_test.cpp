@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "paksari/commandline.h"
 
 #include <gtest/gtest.h>
 

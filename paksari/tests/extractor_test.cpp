@@ -1,4 +1,4 @@
-#include "extractor.h"
+#include "paksari/extractor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "archivebuilder.h"
-#include "texts.h"
-#include "workspace.h"
+#include "paksari/tests/archivebuilder.h"
+#include "paksari/texts.h"
+#include "testsupport/workspace.h"
 
 namespace paksari {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "archivebuilder.h"
-#include "workspace.h"
+#include "paksari/tests/archivebuilder.h"
+#include "testsupport/workspace.h"
 
 namespace paksari {
 namespace {

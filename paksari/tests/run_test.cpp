@@ -1,13 +1,13 @@
-#include "run.h"
+#include "paksari/run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "archivebuilder.h"
-#include "texts.h"
-#include "workspace.h"
+#include "paksari/tests/archivebuilder.h"
+#include "paksari/texts.h"
+#include "testsupport/workspace.h"
 
 namespace paksari {
 namespace {

@@ -9,15 +9,15 @@
 
 #include <filesystem>
 
-#include "archivebuilder.h"
-#include "guiapp.h"
-#include "modaldriver.h"
-#include "paksariwindow.h"
-#include "qtapplication.h"
-#include "run.h"
-#include "texts.h"
-#include "windowsurface.h"
-#include "workspace.h"
+#include "paksari/tests/archivebuilder.h"
+#include "platform/gui/guiapp.h"
+#include "testsupport/modaldriver.h"
+#include "paksari/paksariwindow.h"
+#include "testsupport/qtapplication.h"
+#include "paksari/run.h"
+#include "paksari/texts.h"
+#include "paksari/windowsurface.h"
+#include "testsupport/workspace.h"
 
 namespace paksari {
 namespace {

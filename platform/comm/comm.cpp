@@ -1,4 +1,4 @@
-#include "comm.h"
+#include "platform/comm/comm.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 // OpenComm's error codes. IE_NOACCESS is this platform's own: the device exists but the user
 // may not open it (on Linux typically not being in the group that owns serial devices).

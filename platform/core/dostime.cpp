@@ -1,4 +1,4 @@
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

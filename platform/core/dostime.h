@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 namespace platform {
 

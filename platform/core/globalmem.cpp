@@ -1,4 +1,4 @@
-#include "globalmem.h"
+#include "platform/core/globalmem.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 void* GlobalLock(HGLOBAL block);

@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "platform/core/messages.h"
 
 namespace {
 DispatchHook installedHook = nullptr;

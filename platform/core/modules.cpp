@@ -1,4 +1,4 @@
-#include "modules.h"
+#include "platform/core/modules.h"
 
 #include <dlfcn.h>
 
@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "dostime.h"
-#include "windir.h"
+#include "platform/core/dostime.h"
+#include "platform/core/windir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 // Loads a module; returns its handle (above 32) or ERROR_FILE_NOT_FOUND / ERROR_INVALID_EXE.
 // A module's LIBMAIN runs when it is first loaded into the process, its WEP when the last

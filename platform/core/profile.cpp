@@ -1,4 +1,4 @@
-#include "profile.h"
+#include "platform/core/profile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -17,9 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dostime.h"
-#include "textcodec.h"
-#include "windir.h"
+#include "platform/core/dostime.h"
+#include "platform/core/textcodec.h"
+#include "platform/core/windir.h"
 
 namespace platform {
 

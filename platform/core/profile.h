@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 // section == nullptr: the section list; key == nullptr: the key list of the section. Lists are
 // NUL-separated with a final extra NUL. Returns the number of bytes written, without the NUL.

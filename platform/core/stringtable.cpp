@@ -1,9 +1,9 @@
-#include "stringtable.h"
+#include "platform/core/stringtable.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "modules.h"
+#include "platform/core/modules.h"
 
 int LoadString(HINSTANCE library, UINT id, char* buffer, int size) {
   const auto* table = static_cast<const StringTable*>(GetProcAddress(library, kStringTableSymbol));

@@ -1,7 +1,7 @@
 // The string table of a string library, exported as data under the name STRINGTABLE.
 #pragma once
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 struct StringResource {
   unsigned id{0};

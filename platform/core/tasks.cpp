@@ -1,4 +1,4 @@
-#include "tasks.h"
+#include "platform/core/tasks.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "modules.h"
+#include "platform/core/modules.h"
 
 extern char** environ;
 

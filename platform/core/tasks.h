@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 // Starts a program from a command line of words separated by spaces (never through a shell).
 // The first word resolves like a module name ("telvari.exe" is the program telvari in the

@@ -1,4 +1,4 @@
-#include "textcodec.h"
+#include "platform/core/textcodec.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "windir.h"
+#include "platform/core/windir.h"
 
 #include <cstdlib>
 #include <filesystem>

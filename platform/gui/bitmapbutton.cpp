@@ -1,4 +1,4 @@
-#include "bitmapbutton.h"
+#include "platform/gui/bitmapbutton.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QStyleOption>
 #include <QToolTip>
 
-#include "bitmapresource.h"
+#include "platform/gui/bitmapresource.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "bitmapresource.h"
+#include "platform/gui/bitmapresource.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "bwcclook.h"
+#include "platform/gui/bwcclook.h"
 
 #include <QApplication>
 #include <QPalette>

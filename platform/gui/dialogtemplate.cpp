@@ -1,4 +1,4 @@
-#include "dialogtemplate.h"
+#include "platform/gui/dialogtemplate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,8 +20,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "bitmapbutton.h"
-#include "dostime.h"
+#include "platform/gui/bitmapbutton.h"
+#include "platform/core/dostime.h"
 
 namespace platform {
 

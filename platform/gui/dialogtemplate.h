@@ -13,8 +13,8 @@
 #include <QFont>
 #include <QRect>
 
-#include "messagebox.h"  // IDOK, IDCANCEL
-#include "wintypes.h"
+#include "platform/gui/messagebox.h"  // IDOK, IDCANCEL
+#include "platform/core/wintypes.h"
 
 class QAbstractButton;
 class QComboBox;

@@ -1,10 +1,10 @@
-#include "guiapp.h"
+#include "platform/gui/guiapp.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "messages.h"
-#include "tasks.h"
+#include "platform/core/messages.h"
+#include "platform/core/tasks.h"
 
 namespace platform {
 

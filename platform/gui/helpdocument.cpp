@@ -1,4 +1,4 @@
-#include "helpdocument.h"
+#include "platform/gui/helpdocument.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "menutemplate.h"
+#include "platform/gui/menutemplate.h"
 
 #include <vector>
 

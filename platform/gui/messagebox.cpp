@@ -1,4 +1,4 @@
-#include "messagebox.h"
+#include "platform/gui/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "rendezvous.h"
+#include "platform/gui/rendezvous.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "taskwindows.h"
+#include "platform/gui/taskwindows.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "winhelp.h"
+#include "platform/gui/winhelp.h"
 
 #include <map>
 #include <string>
@@ -14,11 +14,11 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "dostime.h"
-#include "helpdocument.h"
-#include "messagebox.h"
-#include "taskwindows.h"
-#include "windir.h"
+#include "platform/core/dostime.h"
+#include "platform/gui/helpdocument.h"
+#include "platform/gui/messagebox.h"
+#include "platform/gui/taskwindows.h"
+#include "platform/core/windir.h"
 
 namespace platform {
 

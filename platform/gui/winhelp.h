@@ -3,7 +3,7 @@
 // context (see helpdocument.h).
 #pragma once
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 class QWidget;
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "dostime.h"
-#include "workspace.h"
+#include "platform/core/dostime.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

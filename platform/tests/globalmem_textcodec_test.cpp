@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "globalmem.h"
-#include "textcodec.h"
+#include "platform/core/globalmem.h"
+#include "platform/core/textcodec.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "modules.h"
-#include "stringtable.h"
-#include "workspace.h"
+#include "platform/core/modules.h"
+#include "platform/core/stringtable.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "profile.h"
-#include "textcodec.h"
-#include "workspace.h"
+#include "platform/core/profile.h"
+#include "platform/core/textcodec.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

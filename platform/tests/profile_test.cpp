@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "dostime.h"
-#include "profile.h"
-#include "textcodec.h"
-#include "workspace.h"
+#include "platform/core/dostime.h"
+#include "platform/core/profile.h"
+#include "platform/core/textcodec.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tasks.h"
-#include "workspace.h"
+#include "platform/core/tasks.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

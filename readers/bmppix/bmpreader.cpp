@@ -1,4 +1,4 @@
-#include "bmpreader.h"
+#include "readers/bmppix/bmpreader.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "filereader.h"
-#include "globalbuffer.h"
-#include "imagereader.h"
-#include "messages.h"
-#include "readerlog.h"
+#include "readers/common/filereader.h"
+#include "readers/common/globalbuffer.h"
+#include "readers/imagereader.h"
+#include "platform/core/messages.h"
+#include "readers/common/readerlog.h"
 
 namespace bmppix {
 

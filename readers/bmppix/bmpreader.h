@@ -2,7 +2,7 @@
 // Diagnostics go to "BMPPIX.ERR".
 #pragma once
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 namespace bmppix {
 

@@ -1,4 +1,4 @@
-#include "filereader.h"
+#include "readers/common/filereader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

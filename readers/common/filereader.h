@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 namespace readers {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "globalmem.h"
+#include "platform/core/globalmem.h"
 
 namespace readers {
 

@@ -1,4 +1,4 @@
-#include "readerlog.h"
+#include "readers/common/readerlog.h"
 
 #include <fcntl.h>
 #include <unistd.h>

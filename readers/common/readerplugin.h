@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 // The module's description text, kept in a section of its own ("readelf -p .pilvikko.description").
 #define PILVIKKO_MODULE_DESCRIPTION(text) \

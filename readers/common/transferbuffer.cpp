@@ -1,4 +1,4 @@
-#include "transferbuffer.h"
+#include "readers/common/transferbuffer.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 namespace readers {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzzinput.h"
-#include "gifdecoder.h"
-#include "globalmem.h"
+#include "readers/fuzz/fuzzinput.h"
+#include "readers/gifpix/gifdecoder.h"
+#include "platform/core/globalmem.h"
 
 namespace {
 

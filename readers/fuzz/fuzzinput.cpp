@@ -1,4 +1,4 @@
-#include "fuzzinput.h"
+#include "readers/fuzz/fuzzinput.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "gifdecoder.h"
+#include "readers/gifpix/gifdecoder.h"
 
 #include <unistd.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "filereader.h"
-#include "globalbuffer.h"
-#include "imagereader.h"
-#include "lzwdecoder.h"
-#include "messages.h"
-#include "readerlog.h"
+#include "readers/common/filereader.h"
+#include "readers/common/globalbuffer.h"
+#include "readers/imagereader.h"
+#include "readers/gifpix/lzwdecoder.h"
+#include "platform/core/messages.h"
+#include "readers/common/readerlog.h"
 
 namespace gifpix {
 

@@ -2,7 +2,7 @@
 // file's logical screen. Everything it notices goes to "GIFPIX.ERR".
 #pragma once
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 namespace gifpix {
 

@@ -1,8 +1,8 @@
 // GIFPIX, the reader plug-in for GIF files.
-#include "gifdecoder.h"
-#include "imagereader.h"
-#include "readerlog.h"
-#include "readerplugin.h"
+#include "readers/gifpix/gifdecoder.h"
+#include "readers/imagereader.h"
+#include "readers/common/readerlog.h"
+#include "readers/common/readerplugin.h"
 
 PILVIKKO_MODULE_DESCRIPTION("GIF to DIB filter");
 

@@ -1,4 +1,4 @@
-#include "lzwdecoder.h"
+#include "readers/gifpix/lzwdecoder.h"
 
 #include <algorithm>
 

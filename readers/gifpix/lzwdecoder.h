@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 namespace gifpix {
 

@@ -1,6 +1,6 @@
-#include "jpegoptions.h"
+#include "readers/jpgconv/jpegoptions.h"
 
-#include "profile.h"
+#include "platform/core/profile.h"
 
 namespace jpgconv {
 

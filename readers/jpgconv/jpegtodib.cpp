@@ -1,4 +1,4 @@
-#include "jpegtodib.h"
+#include "readers/jpgconv/jpegtodib.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -7,8 +7,8 @@
 // libjpeg's header expects the standard types to be declared before it.
 #include <jpeglib.h>
 
-#include "imagereader.h"
-#include "messages.h"
+#include "readers/imagereader.h"
+#include "platform/core/messages.h"
 
 namespace jpgconv {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "jpegoptions.h"
-#include "transferbuffer.h"
-#include "wintypes.h"
+#include "readers/jpgconv/jpegoptions.h"
+#include "readers/common/transferbuffer.h"
+#include "platform/core/wintypes.h"
 
 namespace jpgconv {
 

@@ -1,4 +1,4 @@
-#include "jpegreader.h"
+#include "readers/jpgpix/jpegreader.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
-#include "globalbuffer.h"
-#include "messages.h"
-#include "readerlog.h"
-#include "tasks.h"
-#include "transferbuffer.h"
+#include "readers/common/globalbuffer.h"
+#include "platform/core/messages.h"
+#include "readers/common/readerlog.h"
+#include "platform/core/tasks.h"
+#include "readers/common/transferbuffer.h"
 
 namespace jpgpix {
 

@@ -2,7 +2,7 @@
 // side only passes the file, waits for the result and copies it out of the TransferBuffer.
 #pragma once
 
-#include "wintypes.h"
+#include "platform/core/wintypes.h"
 
 namespace jpgpix {
 

@@ -1,7 +1,7 @@
 // BMPPIX: accepted kinds, widening, header fields, refused kinds and their log lines.
 #include <gtest/gtest.h>
 
-#include "readertest.h"
+#include "readers/tests/readertest.h"
 
 namespace {
 

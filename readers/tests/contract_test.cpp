@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "messages.h"
-#include "readertest.h"
+#include "platform/core/messages.h"
+#include "readers/tests/readertest.h"
 
 namespace {
 

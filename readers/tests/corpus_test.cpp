@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "readertest.h"
+#include "readers/tests/readertest.h"
 
 namespace {
 

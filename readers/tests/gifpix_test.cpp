@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "readertest.h"
+#include "readers/tests/readertest.h"
 
 namespace {
 

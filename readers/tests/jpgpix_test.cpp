@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "readertest.h"
+#include "readers/tests/readertest.h"
 
 namespace {
 
@@ -228,7 +228,9 @@ TEST_F(JpegReaderTest, TheConverterReportsOnItsChannelAndByItsExitStatus) {
     testsupport::writeFile(buffer, std::string(500000, '\0'));
     const ConverterRun run = RunConverter(buffer, {QString::fromStdString(c.file.string()), "LOG.TXT", "3", "1"});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.file;
-    if (c.notice) EXPECT_EQ(run.notice, c.notice) << c.file;
+    if (c.notice) {
+      EXPECT_EQ(run.notice, c.notice) << c.file;
+    }
   }
   const std::string expected = readertest::ReadText(CorpusFile("ljt_testorig.pdib"));
   testsupport::writeFile(buffer, std::string(500000, '\0'));

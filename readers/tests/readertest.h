@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "globalmem.h"
-#include "imagereader.h"
-#include "modules.h"
-#include "workspace.h"
+#include "platform/core/globalmem.h"
+#include "readers/imagereader.h"
+#include "platform/core/modules.h"
+#include "testsupport/workspace.h"
 
 namespace readertest {
 

@@ -2,7 +2,7 @@
 // must give no image, or a block whose size matches its header.
 #include <gtest/gtest.h>
 
-#include "readertest.h"
+#include "readers/tests/readertest.h"
 
 namespace {
 

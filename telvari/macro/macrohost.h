@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "programmode.h"
-#include "receivequeue.h"
+#include "telvari/programmode.h"
+#include "telvari/receivequeue.h"
 
 namespace telvari {
 

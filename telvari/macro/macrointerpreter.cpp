@@ -1,4 +1,4 @@
-#include "macrointerpreter.h"
+#include "telvari/macro/macrointerpreter.h"
 
 #include <QTimer>
 
@@ -6,10 +6,10 @@
 #include <cctype>
 #include <climits>
 
-#include "dostime.h"
-#include "profile.h"
-#include "settings.h"
-#include "textcodec.h"
+#include "platform/core/dostime.h"
+#include "platform/core/profile.h"
+#include "telvari/settings.h"
+#include "platform/core/textcodec.h"
 
 namespace telvari {
 

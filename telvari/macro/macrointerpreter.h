@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "macrohost.h"
-#include "macroline.h"
-#include "macrovalue.h"
+#include "telvari/macro/macrohost.h"
+#include "telvari/macro/macroline.h"
+#include "telvari/macro/macrovalue.h"
 
 namespace telvari {
 

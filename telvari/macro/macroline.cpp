@@ -1,8 +1,8 @@
-#include "macroline.h"
+#include "telvari/macro/macroline.h"
 
 #include <iterator>
 
-#include "textcodec.h"
+#include "platform/core/textcodec.h"
 
 namespace telvari {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "macrovalue.h"
+#include "telvari/macro/macrovalue.h"
 
 namespace telvari {
 

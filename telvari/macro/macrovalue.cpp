@@ -1,4 +1,4 @@
-#include "macrovalue.h"
+#include "telvari/macro/macrovalue.h"
 
 namespace telvari {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "texts.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

@@ -9,10 +9,10 @@
 #include <map>
 #include <random>
 
-#include "childprocess.h"
-#include "dostime.h"
-#include "localtime.h"
-#include "workspace.h"
+#include "telvari/tests/childprocess.h"
+#include "platform/core/dostime.h"
+#include "testsupport/localtime.h"
+#include "testsupport/workspace.h"
 
 namespace telvari::testing {
 namespace {

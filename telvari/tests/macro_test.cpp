@@ -6,10 +6,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "macrointerpreter.h"
-#include "modaldriver.h"
-#include "programfixture.h"
-#include "texts.h"
+#include "telvari/macro/macrointerpreter.h"
+#include "testsupport/modaldriver.h"
+#include "telvari/tests/programfixture.h"
+#include "telvari/texts.h"
 
 namespace telvari::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "packetcodec.h"
+#include "telvari/transfer/packetcodec.h"
 
 namespace {
 

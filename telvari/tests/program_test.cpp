@@ -17,12 +17,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commdialog.h"
-#include "menutemplate.h"
-#include "modaldriver.h"
-#include "programfixture.h"
-#include "rundialog.h"
-#include "texts.h"
+#include "telvari/commdialog.h"
+#include "platform/gui/menutemplate.h"
+#include "testsupport/modaldriver.h"
+#include "telvari/tests/programfixture.h"
+#include "telvari/rundialog.h"
+#include "telvari/texts.h"
 
 namespace telvari::testing {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow.h"
-#include "modemprogram.h"
-#include "ptypair.h"
-#include "qtapplication.h"
-#include "workspace.h"
+#include "telvari/mainwindow.h"
+#include "telvari/modemprogram.h"
+#include "platform/comm/tests/ptypair.h"
+#include "testsupport/qtapplication.h"
+#include "testsupport/workspace.h"
 
 namespace telvari::testing {
 

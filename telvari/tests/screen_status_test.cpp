@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "profile.h"
-#include "settings.h"
-#include "statustext.h"
-#include "terminalscreen.h"
-#include "workspace.h"
+#include "platform/core/profile.h"
+#include "telvari/settings.h"
+#include "telvari/statustext.h"
+#include "telvari/terminalscreen.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

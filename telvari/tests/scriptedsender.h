@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "packetcodec.h"
-#include "ptypair.h"
+#include "telvari/transfer/packetcodec.h"
+#include "platform/comm/tests/ptypair.h"
 
 namespace telvari::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "commandline.h"
-#include "settings.h"
-#include "workspace.h"
+#include "telvari/commandline.h"
+#include "telvari/settings.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include "dostime.h"
-#include "localtime.h"
-#include "menutemplate.h"
-#include "programfixture.h"
-#include "receivedfile.h"
-#include "receiver.h"
-#include "scriptedsender.h"
-#include "texts.h"
+#include "platform/core/dostime.h"
+#include "testsupport/localtime.h"
+#include "platform/gui/menutemplate.h"
+#include "telvari/tests/programfixture.h"
+#include "telvari/transfer/receivedfile.h"
+#include "telvari/transfer/receiver.h"
+#include "telvari/tests/scriptedsender.h"
+#include "telvari/texts.h"
 
 namespace telvari::testing {
 namespace {

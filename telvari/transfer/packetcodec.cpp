@@ -1,4 +1,4 @@
-#include "packetcodec.h"
+#include "telvari/transfer/packetcodec.h"
 
 #include <array>
 

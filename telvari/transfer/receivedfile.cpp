@@ -1,4 +1,4 @@
-#include "receivedfile.h"
+#include "telvari/transfer/receivedfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 namespace telvari {
 

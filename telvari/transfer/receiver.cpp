@@ -1,13 +1,13 @@
-#include "receiver.h"
+#include "telvari/transfer/receiver.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
 
-#include "dostime.h"
-#include "texts.h"
-#include "textcodec.h"
+#include "platform/core/dostime.h"
+#include "telvari/texts.h"
+#include "platform/core/textcodec.h"
 
 namespace telvari {
 

@@ -8,9 +8,9 @@
 #include <ctime>
 #include <string>
 
-#include "packetcodec.h"
-#include "receivedfile.h"
-#include "transferhost.h"
+#include "telvari/transfer/packetcodec.h"
+#include "telvari/transfer/receivedfile.h"
+#include "telvari/transfer/transferhost.h"
 
 namespace telvari {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "programmode.h"
+#include "telvari/programmode.h"
 
 namespace telvari {
 

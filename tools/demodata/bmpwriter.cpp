@@ -1,4 +1,4 @@
-#include "bmpwriter.h"
+#include "tools/demodata/bmpwriter.h"
 
 namespace demodata {
 

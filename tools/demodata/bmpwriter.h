@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "indexedimage.h"
+#include "tools/demodata/indexedimage.h"
 
 namespace demodata {
 

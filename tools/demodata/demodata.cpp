@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bmpwriter.h"
-#include "dostime.h"
-#include "gifwriter.h"
-#include "weatherscenes.h"
+#include "tools/demodata/bmpwriter.h"
+#include "platform/core/dostime.h"
+#include "tools/demodata/gifwriter.h"
+#include "tools/demodata/weatherscenes.h"
 
 namespace fs = std::filesystem;
 using namespace demodata;

@@ -1,4 +1,4 @@
-#include "gifwriter.h"
+#include "tools/demodata/gifwriter.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "weatherscenes.h"
+#include "tools/demodata/weatherscenes.h"
 
 #include <algorithm>
 #include <array>

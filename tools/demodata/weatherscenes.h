@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "indexedimage.h"
+#include "tools/demodata/indexedimage.h"
 
 namespace demodata {
 

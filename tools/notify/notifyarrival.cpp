@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/arrivalnotice.h"
+#include "orviko/core/arrivalnotice.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);

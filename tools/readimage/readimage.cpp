@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "globalmem.h"
-#include "imagereader.h"
-#include "modules.h"
+#include "platform/core/globalmem.h"
+#include "readers/imagereader.h"
+#include "platform/core/modules.h"
 
 namespace {
 

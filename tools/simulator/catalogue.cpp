@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "tools/simulator/catalogue.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "dostime.h"
+#include "platform/core/dostime.h"
 
 namespace simulator {
 

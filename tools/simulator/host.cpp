@@ -1,9 +1,9 @@
-#include "host.h"
+#include "tools/simulator/host.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "catalogue.h"
+#include "tools/simulator/catalogue.h"
 
 namespace simulator {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "eventlog.h"
-#include "line.h"
-#include "options.h"
-#include "sender.h"
+#include "tools/simulator/eventlog.h"
+#include "tools/simulator/line.h"
+#include "tools/simulator/options.h"
+#include "tools/simulator/sender.h"
 
 namespace simulator {
 

@@ -1,4 +1,4 @@
-#include "line.h"
+#include "tools/simulator/line.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

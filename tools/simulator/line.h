@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "eventlog.h"
-#include "options.h"
+#include "tools/simulator/eventlog.h"
+#include "tools/simulator/options.h"
 
 namespace simulator {
 

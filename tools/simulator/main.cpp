@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "eventlog.h"
-#include "line.h"
-#include "modem.h"
-#include "options.h"
+#include "tools/simulator/eventlog.h"
+#include "tools/simulator/line.h"
+#include "tools/simulator/modem.h"
+#include "tools/simulator/options.h"
 
 namespace simulator {
 

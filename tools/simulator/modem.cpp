@@ -1,4 +1,4 @@
-#include "modem.h"
+#include "tools/simulator/modem.h"
 
 #include <algorithm>
 #include <cctype>

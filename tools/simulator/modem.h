@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "eventlog.h"
-#include "host.h"
-#include "line.h"
-#include "options.h"
+#include "tools/simulator/eventlog.h"
+#include "tools/simulator/host.h"
+#include "tools/simulator/line.h"
+#include "tools/simulator/options.h"
 
 namespace simulator {
 

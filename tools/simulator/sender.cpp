@@ -1,9 +1,9 @@
-#include "sender.h"
+#include "tools/simulator/sender.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "packetcodec.h"
+#include "telvari/transfer/packetcodec.h"
 
 namespace simulator {
 

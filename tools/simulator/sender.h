@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "eventlog.h"
-#include "line.h"
-#include "options.h"
+#include "tools/simulator/catalogue.h"
+#include "tools/simulator/eventlog.h"
+#include "tools/simulator/line.h"
+#include "tools/simulator/options.h"
 
 namespace simulator {
 

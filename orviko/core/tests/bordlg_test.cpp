@@ -3,10 +3,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/bordlg.h"
-#include "core/drawframe.h"
-#include "coretest.h"
-#include "modaldriver.h"
+#include "orviko/core/bordlg.h"
+#include "orviko/core/drawframe.h"
+#include "orviko/core/tests/coretest.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "configfixture.h"
-#include "core/catalogue.h"
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "modaldriver.h"
+#include "orviko/core/tests/configfixture.h"
+#include "orviko/core/catalogue.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

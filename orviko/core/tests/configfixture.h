@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "coretest.h"
-#include "dostime.h"
-#include "localtime.h"
-#include "workspace.h"
+#include "orviko/core/tests/coretest.h"
+#include "platform/core/dostime.h"
+#include "testsupport/localtime.h"
+#include "testsupport/workspace.h"
 
 namespace configtest {
 

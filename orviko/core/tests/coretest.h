@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/resstring.h"
-#include "core/zefapp.h"
-#include "qtapplication.h"
-#include "modules.h"
-#include "workspace.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/processvalues.h"
+#include "testsupport/qtapplication.h"
+#include "platform/core/modules.h"
+#include "testsupport/workspace.h"
 
 namespace coretest {
 

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "bwcclook.h"
-#include "core/drawframe.h"
-#include "core/panel.h"
-#include "coretest.h"
+#include "platform/gui/bwcclook.h"
+#include "orviko/core/drawframe.h"
+#include "orviko/core/panel.h"
+#include "orviko/core/tests/coretest.h"
 
 namespace {
 

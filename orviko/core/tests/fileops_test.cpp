@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "configfixture.h"
-#include "core/fileops.h"
-#include "messages.h"
+#include "orviko/core/tests/configfixture.h"
+#include "orviko/core/fileops.h"
+#include "platform/core/messages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <new>
 
-#include "core/memorypool.h"
+#include "orviko/core/memorypool.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/messagewindow.h"
-#include "core/textbar.h"
-#include "coretest.h"
+#include "orviko/core/messagewindow.h"
+#include "orviko/core/textbar.h"
+#include "orviko/core/tests/coretest.h"
 
 namespace {
 

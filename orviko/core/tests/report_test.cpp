@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memorypool.h"
-#include "core/report.h"
-#include "coretest.h"
-#include "dialogtemplate.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/report.h"
+#include "orviko/core/tests/coretest.h"
+#include "platform/gui/dialogtemplate.h"
 
 namespace {
 

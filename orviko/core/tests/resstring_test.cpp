@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/resstring.h"
-#include "coretest.h"
-#include "modules.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/tests/coretest.h"
+#include "platform/core/modules.h"
 
 namespace {
 

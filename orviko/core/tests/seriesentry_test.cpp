@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <string>
 
-#include "configfixture.h"
-#include "core/profilefile.h"
-#include "core/seriesentry.h"
-#include "modaldriver.h"
+#include "orviko/core/tests/configfixture.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/seriesentry.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

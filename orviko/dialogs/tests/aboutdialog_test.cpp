@@ -2,11 +2,11 @@
 #include <QLabel>
 #include <QTest>
 
-#include "bitmapbutton.h"
-#include "core/bordlg.h"
-#include "core/tests/coretest.h"
-#include "dialogs/aboutdialog.h"
-#include "modaldriver.h"
+#include "platform/gui/bitmapbutton.h"
+#include "orviko/core/bordlg.h"
+#include "orviko/core/tests/coretest.h"
+#include "orviko/dialogs/aboutdialog.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

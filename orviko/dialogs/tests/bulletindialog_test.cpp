@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QTest>
 
-#include "core/bordlg.h"
-#include "core/tests/coretest.h"
-#include "dialogs/bulletindialog.h"
+#include "orviko/core/bordlg.h"
+#include "orviko/core/tests/coretest.h"
+#include "orviko/dialogs/bulletindialog.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "dialogs/seconddisplay.h"
+#include "orviko/dialogs/seconddisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include "core/textbar.h"
-#include "dialogs/seconddisplaypicture.h"
-#include "display/picturesource.h"
-#include "qtapplication.h"
+#include "orviko/core/textbar.h"
+#include "orviko/dialogs/seconddisplaypicture.h"
+#include "orviko/dialogs/picturesource.h"
+#include "testsupport/qtapplication.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <filesystem>
 
-#include "core/seriesentry.h"
-#include "core/tests/mainwindowtest.h"
-#include "dialogs/selectseriesdialog.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/app/tests/mainwindowtest.h"
+#include "orviko/dialogs/selectseriesdialog.h"
 
 namespace {
 

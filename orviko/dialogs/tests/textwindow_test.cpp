@@ -1,4 +1,4 @@
-#include "dialogs/textwindow.h"
+#include "orviko/dialogs/textwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "menutemplate.h"
-#include "qtapplication.h"
+#include "platform/gui/menutemplate.h"
+#include "testsupport/qtapplication.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/messagewindow.h"
-#include "core/profilefile.h"
-#include "core/seriesentry.h"
-#include "dialogs/seconddisplay.h"
-#include "dialogs/seconddisplaypicture.h"
-#include "dialogs/textwindow.h"
-#include "displaytest.h"
-#include "hostwindow.h"
-#include "modaldriver.h"
-#include "seriesfixture.h"
+#include "orviko/core/messagewindow.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/dialogs/seconddisplay.h"
+#include "orviko/dialogs/seconddisplaypicture.h"
+#include "orviko/dialogs/textwindow.h"
+#include "orviko/display/tests/displaytest.h"
+#include "orviko/display/tests/hostwindow.h"
+#include "testsupport/modaldriver.h"
+#include "orviko/display/tests/seriesfixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "display/colourtable.h"
+#include "orviko/display/colourtable.h"
 
 #include <gtest/gtest.h>
 
-#include "dibfixture.h"
+#include "orviko/display/tests/dibfixture.h"
 
 namespace {
 

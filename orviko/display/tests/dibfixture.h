@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/dibview.h"
-#include "workspace.h"
+#include "orviko/display/dibview.h"
+#include "testsupport/workspace.h"
 
 namespace displaytest {
 

@@ -1,6 +1,6 @@
-#include "display/displaymethod.h"
+#include "orviko/display/displaymethod.h"
 
-#include "displaytest.h"
+#include "orviko/display/tests/displaytest.h"
 
 namespace {
 

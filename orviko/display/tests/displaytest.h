@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "core/memorypool.h"
-#include "core/resstring.h"
-#include "core/zefapp.h"
-#include "dialogtemplate.h"
-#include "display/messagesallowed.h"
-#include "guiapp.h"
-#include "modules.h"
-#include "qtapplication.h"
-#include "workspace.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/processvalues.h"
+#include "platform/gui/dialogtemplate.h"
+#include "orviko/core/messagesallowed.h"
+#include "platform/gui/guiapp.h"
+#include "platform/core/modules.h"
+#include "testsupport/qtapplication.h"
+#include "testsupport/workspace.h"
 
 namespace displaytest {
 

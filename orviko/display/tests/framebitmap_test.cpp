@@ -1,12 +1,12 @@
-#include "display/framebitmap.h"
+#include "orviko/display/framebitmap.h"
 
 #include <QPainter>
 #include <filesystem>
 
-#include "dibfixture.h"
-#include "display/readerplugincache.h"
-#include "displaytest.h"
-#include "globalmem.h"
+#include "orviko/display/tests/dibfixture.h"
+#include "orviko/display/readerplugincache.h"
+#include "orviko/display/tests/displaytest.h"
+#include "platform/core/globalmem.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "display/frameseries.h"
+#include "orviko/display/frameseries.h"
 
 #include <QTimer>
 #include <filesystem>
 
-#include "core/seriesentry.h"
-#include "core/textbar.h"
-#include "displaytest.h"
-#include "seriesfixture.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/core/textbar.h"
+#include "orviko/display/tests/displaytest.h"
+#include "orviko/display/tests/seriesfixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <vector>
 
-#include "core/textbar.h"
-#include "display/animator.h"
-#include "display/animatorhost.h"
-#include "display/frameseries.h"
+#include "orviko/core/textbar.h"
+#include "orviko/display/animator.h"
+#include "orviko/display/animatorhost.h"
+#include "orviko/display/frameseries.h"
 
 namespace displaytest {
 

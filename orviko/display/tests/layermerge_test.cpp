@@ -1,9 +1,9 @@
-#include "display/layermerge.h"
+#include "orviko/display/layermerge.h"
 
 #include <gtest/gtest.h>
 
-#include "dibfixture.h"
-#include "display/colourtable.h"
+#include "orviko/display/tests/dibfixture.h"
+#include "orviko/display/colourtable.h"
 
 namespace {
 

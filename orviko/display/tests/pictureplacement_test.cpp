@@ -1,4 +1,4 @@
-#include "display/pictureplacement.h"
+#include "orviko/display/pictureplacement.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dibfixture.h"
-#include "dostime.h"
-#include "localtime.h"
-#include "workspace.h"
+#include "orviko/display/tests/dibfixture.h"
+#include "platform/core/dostime.h"
+#include "testsupport/localtime.h"
+#include "testsupport/workspace.h"
 
 namespace displaytest {
 

@@ -1,10 +1,10 @@
-#include "display/zoombuffer.h"
+#include "orviko/display/zoombuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include "dibfixture.h"
+#include "orviko/display/tests/dibfixture.h"
 
 namespace {
 

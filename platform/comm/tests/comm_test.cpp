@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "comm.h"
-#include "ptypair.h"
+#include "platform/comm/comm.h"
+#include "platform/comm/tests/ptypair.h"
 
 namespace {
 

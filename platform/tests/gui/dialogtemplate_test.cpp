@@ -1,4 +1,4 @@
-#include "dialogtemplate.h"
+#include "platform/gui/dialogtemplate.h"
 
 #include <array>
 #include <vector>
@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "qtapplication.h"
-#include "modaldriver.h"
-#include "workspace.h"
+#include "testsupport/qtapplication.h"
+#include "testsupport/modaldriver.h"
+#include "testsupport/workspace.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "menutemplate.h"
+#include "platform/gui/menutemplate.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qtapplication.h"
+#include "testsupport/qtapplication.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "messagebox.h"
+#include "platform/gui/messagebox.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "qtapplication.h"
-#include "modaldriver.h"
+#include "testsupport/qtapplication.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include "rendezvous.h"
-#include "workspace.h"
+#include "platform/gui/rendezvous.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "taskwindows.h"
+#include "platform/gui/taskwindows.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qtapplication.h"
+#include "testsupport/qtapplication.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "winhelp.h"
+#include "platform/gui/winhelp.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "helpdocument.h"
-#include "modaldriver.h"
-#include "qtapplication.h"
-#include "taskwindows.h"
-#include "workspace.h"
+#include "platform/gui/helpdocument.h"
+#include "testsupport/modaldriver.h"
+#include "testsupport/qtapplication.h"
+#include "platform/gui/taskwindows.h"
+#include "testsupport/workspace.h"
 
 namespace platform {
 namespace {

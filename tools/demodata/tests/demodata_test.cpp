@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include "bmpwriter.h"
-#include "dostime.h"
-#include "gifwriter.h"
-#include "profile.h"
-#include "readertest.h"
-#include "weatherscenes.h"
-#include "workspace.h"
+#include "tools/demodata/bmpwriter.h"
+#include "platform/core/dostime.h"
+#include "tools/demodata/gifwriter.h"
+#include "platform/core/profile.h"
+#include "readers/tests/readertest.h"
+#include "tools/demodata/weatherscenes.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "dialogs/messagedialog.h"
+#include "orviko/core/messagedialog.h"
 
 #include <vector>
 
 #include <QPointer>
 
-#include "core/bordlg.h"
-#include "core/resstring.h"
-#include "taskwindows.h"
-#include "winhelp.h"
+#include "orviko/core/bordlg.h"
+#include "orviko/core/resstring.h"
+#include "platform/gui/taskwindows.h"
+#include "platform/gui/winhelp.h"
 
 namespace {
 

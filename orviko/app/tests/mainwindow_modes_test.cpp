@@ -3,13 +3,13 @@
 #include <QAbstractButton>
 #include <QDialog>
 
-#include "core/buttonbar.h"
-#include "core/maincommands.h"
-#include "core/modeflags.h"
-#include "coretest.h"
-#include "bitmapbutton.h"
-#include "mainwindowtest.h"
-#include "modaldriver.h"
+#include "orviko/core/buttonbar.h"
+#include "orviko/core/maincommands.h"
+#include "orviko/core/modeflags.h"
+#include "orviko/core/tests/coretest.h"
+#include "platform/gui/bitmapbutton.h"
+#include "orviko/app/tests/mainwindowtest.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

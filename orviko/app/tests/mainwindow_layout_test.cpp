@@ -5,11 +5,11 @@
 #include <QPixmap>
 #include <QTextBrowser>
 
-#include "bitmapbutton.h"
-#include "core/buttonbar.h"
-#include "core/maincommands.h"
-#include "core/textbar.h"
-#include "mainwindowtest.h"
+#include "platform/gui/bitmapbutton.h"
+#include "orviko/core/buttonbar.h"
+#include "orviko/core/maincommands.h"
+#include "orviko/core/textbar.h"
+#include "orviko/app/tests/mainwindowtest.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "bitmapbutton.h"
-#include "core/bwccwindow.h"
-#include "core/tests/coretest.h"
-#include "dialogs/messagedialog.h"
-#include "dialogtemplate.h"
-#include "modaldriver.h"
-#include "taskwindows.h"
+#include "platform/gui/bitmapbutton.h"
+#include "orviko/core/bwccwindow.h"
+#include "orviko/core/tests/coretest.h"
+#include "orviko/core/messagedialog.h"
+#include "platform/gui/dialogtemplate.h"
+#include "testsupport/modaldriver.h"
+#include "platform/gui/taskwindows.h"
 
 namespace {
 

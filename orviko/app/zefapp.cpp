@@ -1,4 +1,4 @@
-#include "core/zefapp.h"
+#include "orviko/app/zefapp.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,25 +7,22 @@
 #include <system_error>
 #include <vector>
 
-#include "core/mainwindow.h"
-#include "core/report.h"
-#include "dostime.h"
-#include "guiapp.h"
-#include "modules.h"
-#include "profile.h"
+#include "orviko/app/mainwindow.h"
+#include "orviko/core/report.h"
+#include "platform/core/dostime.h"
+#include "platform/gui/guiapp.h"
+#include "platform/core/modules.h"
+#include "platform/core/profile.h"
 
 namespace {
 
 // String-table numbers of the texts used here.
 constexpr int kIniFileName = 10103;
 constexpr int kSettingsSection = 11000;
-constexpr int kDebugKey = 11030;
 constexpr int kTransferSection = 11300;
 constexpr int kDownloadDirKey = 11303;
 constexpr int kCatalogueSection = 11600;
 constexpr int kWorkingDirKeys[] = {11631, 11632, 11633, 11641, 11642};  // Kuvat ... Päivitykset
-
-int debugFlag = 0;
 
 // atoi's reading of a number: blanks, an optional sign, then digits; 0 when there are none.
 // The result is held to the 16-bit range of a window position instead of overflowing.
@@ -66,22 +63,6 @@ void applyPositionWord(std::string_view word, StartPosition& position) {
 }
 
 }  // namespace
-
-HINSTANCE LoadStringLibrary(char localeLetter) {
-  switch (localeLetter) {
-    case 'e': return LoadLibrary("zefres_e.dll");
-    case 'f': return LoadLibrary("lauseko.dll");
-    default: return ERROR_FILE_NOT_FOUND;
-  }
-}
-
-void ReadDebugFlag() {
-  debugFlag = static_cast<std::int16_t>(
-      GetPrivateProfileInt(ResString(kSettingsSection).Text(), ResString(kDebugKey).Text(), 0,
-                           ResString(kIniFileName).Text()));
-}
-
-int DebugFlag() { return debugFlag; }
 
 StartOptions ParseCommandLine(std::string_view commandLine) {
   StartOptions options;

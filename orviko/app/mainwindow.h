@@ -7,10 +7,10 @@
 #include <QSize>
 #include <QTimer>
 
-#include "core/bwccwindow.h"
-#include "core/modeflags.h"
-#include "core/zefapp.h"
-#include "display/animatorhost.h"
+#include "orviko/core/bwccwindow.h"
+#include "orviko/core/modeflags.h"
+#include "orviko/app/zefapp.h"
+#include "orviko/display/animatorhost.h"
 
 class ButtonBar;
 class QMenuBar;

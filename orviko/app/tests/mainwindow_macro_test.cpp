@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindowtest.h"
+#include "orviko/app/tests/mainwindowtest.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "core/memorypool.h"
-#include "core/report.h"
-#include "core/zefapp.h"
-#include "coretest.h"
-#include "menutemplate.h"
-#include "workspace.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/report.h"
+#include "orviko/app/zefapp.h"
+#include "orviko/core/processvalues.h"
+#include "orviko/core/tests/coretest.h"
+#include "platform/gui/menutemplate.h"
+#include "testsupport/workspace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/mainwindow.h"
+#include "orviko/app/mainwindow.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,26 +13,26 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "core/arrivalnotice.h"
-#include "core/buttonbar.h"
-#include "core/drawframe.h"
-#include "core/maincommands.h"
-#include "core/profilefile.h"
-#include "core/profilenames.h"
-#include "core/resstring.h"
-#include "core/seriesentry.h"
-#include "core/textbar.h"
-#include "dialogs/aboutdialog.h"
-#include "dialogs/seconddisplay.h"  // animator.h's window accessors need the complete types
-#include "dialogs/selectseriesdialog.h"
-#include "dialogs/textwindow.h"
-#include "display/animator.h"
-#include "display/messagesallowed.h"
-#include "menutemplate.h"
-#include "rendezvous.h"
-#include "resources/accelerators700.h"
-#include "resources/menu300.h"
-#include "winhelp.h"
+#include "orviko/core/arrivalnotice.h"
+#include "orviko/core/buttonbar.h"
+#include "orviko/core/drawframe.h"
+#include "orviko/core/maincommands.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/resstring.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/core/textbar.h"
+#include "orviko/dialogs/aboutdialog.h"
+#include "orviko/dialogs/seconddisplay.h"  // animator.h's window accessors need the complete types
+#include "orviko/dialogs/selectseriesdialog.h"
+#include "orviko/dialogs/textwindow.h"
+#include "orviko/display/animator.h"
+#include "orviko/core/messagesallowed.h"
+#include "platform/gui/menutemplate.h"
+#include "platform/gui/rendezvous.h"
+#include "orviko/resources/accelerators700.h"
+#include "orviko/resources/menu300.h"
+#include "platform/gui/winhelp.h"
 
 namespace mc = maincommand;
 namespace pn = profilename;

@@ -7,23 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "resstring.h"
-#include "wintypes.h"
+#include "orviko/core/resstring.h"
+#include "platform/core/wintypes.h"
 
 class QWidget;
-
-// The text library is chosen by this letter: 'f' is the package's own library, 'e' an English
-// one with the same numbers that the package does not bring along.
-inline constexpr char kLocaleLetter = 'f';
-
-// Loads the text library for a locale letter; a result of 32 or less is a failure (any letter
-// other than 'e' and 'f' loads nothing).
-HINSTANCE LoadStringLibrary(char localeLetter);
-
-// The debug flag, [Asetukset] Debug of ORVIKO.INI (default 0): non-zero shows extra diagnostic
-// messages. Read once at start-up.
-void ReadDebugFlag();
-int DebugFlag();
 
 // Where the main window first appears.
 struct StartPosition {

@@ -22,20 +22,20 @@
 #include <string>
 #include <vector>
 
-#include "core/mainwindow.h"
-#include "core/seriesentry.h"
-#include "dialogs/seconddisplay.h"
-#include "dialogs/textwindow.h"
-#include "display/animator.h"
-#include "display/frameseries.h"
-#include "core/memorypool.h"
-#include "display/messagesallowed.h"
-#include "display/tests/dibfixture.h"
-#include "coretest.h"
-#include "guiapp.h"
-#include "dialogtemplate.h"
-#include "dostime.h"
-#include "menutemplate.h"
+#include "orviko/app/mainwindow.h"
+#include "orviko/core/seriesentry.h"
+#include "orviko/dialogs/seconddisplay.h"
+#include "orviko/dialogs/textwindow.h"
+#include "orviko/display/animator.h"
+#include "orviko/display/frameseries.h"
+#include "orviko/core/memorypool.h"
+#include "orviko/core/messagesallowed.h"
+#include "orviko/display/tests/dibfixture.h"
+#include "orviko/core/tests/coretest.h"
+#include "platform/gui/guiapp.h"
+#include "platform/gui/dialogtemplate.h"
+#include "platform/core/dostime.h"
+#include "platform/gui/menutemplate.h"
 
 namespace mainwindowtest {
 

@@ -1,4 +1,4 @@
-#include "display/messagesallowed.h"
+#include "orviko/core/messagesallowed.h"
 
 namespace {
 bool messagesAllowed = true;
