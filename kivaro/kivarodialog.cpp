@@ -5,9 +5,9 @@
 #include <string>
 
 #include "kivaro/ownerfile.h"
+#include "kivaro/texts.h"
 #include "platform/core/profile.h"
 #include "platform/core/tasks.h"
-#include "kivaro/texts.h"
 #include "platform/gui/winhelp.h"
 
 namespace kivaro {

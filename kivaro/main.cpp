@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "kivaro/kivarodialog.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
-#include "kivaro/kivarodialog.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

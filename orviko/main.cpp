@@ -5,15 +5,15 @@
 
 #include <string>
 
+#include "orviko/app/zefapp.h"
 #include "orviko/core/memorypool.h"
+#include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
 #include "orviko/core/resstring.h"
-#include "orviko/app/zefapp.h"
-#include "orviko/core/processvalues.h"
 #include "orviko/display/displaymethod.h"
+#include "platform/core/modules.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
-#include "platform/core/modules.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "paksari/texts.h"
 #include "platform/core/dostime.h"
 #include "platform/core/messages.h"
 #include "platform/core/textcodec.h"
-#include "paksari/texts.h"
 
 namespace paksari {
 

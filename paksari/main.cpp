@@ -14,12 +14,12 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "platform/gui/bwcclook.h"
 #include "paksari/consolesurface.h"
-#include "platform/gui/guiapp.h"
 #include "paksari/run.h"
 #include "paksari/texts.h"
 #include "paksari/windowsurface.h"
+#include "platform/gui/bwcclook.h"
+#include "platform/gui/guiapp.h"
 
 namespace {
 

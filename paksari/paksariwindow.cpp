@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include "platform/core/messages.h"
 #include "paksari/texts.h"
+#include "platform/core/messages.h"
 
 namespace paksari {
 

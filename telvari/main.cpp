@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "platform/gui/bwcclook.h"
-#include "telvari/commandline.h"
 #include "platform/gui/guiapp.h"
+#include "telvari/commandline.h"
 #include "telvari/modemprogram.h"
 #include "telvari/stopsignals.h"
 

@@ -5,16 +5,16 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "platform/gui/guiapp.h"
+#include "platform/gui/messagebox.h"
+#include "platform/gui/winhelp.h"
 #include "telvari/aboutdialog.h"
 #include "telvari/commdialog.h"
-#include "platform/gui/guiapp.h"
 #include "telvari/mainwindow.h"
-#include "platform/gui/messagebox.h"
 #include "telvari/promptdialog.h"
-#include "telvari/transfer/receiver.h"
 #include "telvari/rundialog.h"
 #include "telvari/timedmessagedialog.h"
-#include "platform/gui/winhelp.h"
+#include "telvari/transfer/receiver.h"
 
 namespace telvari {
 

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include "orviko/core/catalogue.h"
-#include "orviko/core/imagelist.h"
 #include "orviko/core/filenames.h"
+#include "orviko/core/imagelist.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/seriesentry.h"
 #include "platform/core/dostime.h"

@@ -24,17 +24,17 @@
 #include <vector>
 
 #include "orviko/core/memorypool.h"
+#include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/seriesentry.h"
-#include "orviko/core/processvalues.h"
 #include "orviko/display/animationpicture.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
 #include "platform/core/globalmem.h"
-#include "platform/gui/guiapp.h"
 #include "platform/core/modules.h"
+#include "platform/gui/guiapp.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/core/globalmem.h"
-#include "readers/imagereader.h"
 #include "platform/core/modules.h"
 #include "platform/core/tasks.h"
+#include "readers/imagereader.h"
 
 namespace {
 

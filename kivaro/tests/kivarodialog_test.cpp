@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "kivaro/texts.h"
 #include "platform/core/profile.h"
 #include "testsupport/qtapplication.h"
-#include "kivaro/texts.h"
 #include "testsupport/workspace.h"
 
 namespace kivaro {

@@ -17,6 +17,7 @@
 #include "orviko/core/buttonbar.h"
 #include "orviko/core/drawframe.h"
 #include "orviko/core/maincommands.h"
+#include "orviko/core/messagesallowed.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/resstring.h"
@@ -27,11 +28,10 @@
 #include "orviko/dialogs/selectseriesdialog.h"
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/animator.h"
-#include "orviko/core/messagesallowed.h"
-#include "platform/gui/menutemplate.h"
-#include "platform/gui/rendezvous.h"
 #include "orviko/resources/accelerators700.h"
 #include "orviko/resources/menu300.h"
+#include "platform/gui/menutemplate.h"
+#include "platform/gui/rendezvous.h"
 #include "platform/gui/winhelp.h"
 
 namespace mc = maincommand;

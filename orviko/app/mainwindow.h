@@ -7,9 +7,9 @@
 #include <QSize>
 #include <QTimer>
 
+#include "orviko/app/zefapp.h"
 #include "orviko/core/bwccwindow.h"
 #include "orviko/core/modeflags.h"
-#include "orviko/app/zefapp.h"
 #include "orviko/display/animatorhost.h"
 
 class ButtonBar;

@@ -10,9 +10,9 @@
 #include "orviko/app/mainwindow.h"
 #include "orviko/core/report.h"
 #include "platform/core/dostime.h"
-#include "platform/gui/guiapp.h"
 #include "platform/core/modules.h"
 #include "platform/core/profile.h"
+#include "platform/gui/guiapp.h"
 
 namespace {
 

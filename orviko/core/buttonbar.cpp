@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "platform/gui/bitmapbutton.h"
 #include "orviko/core/artwork.h"
 #include "orviko/core/drawframe.h"
+#include "platform/gui/bitmapbutton.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "orviko/core/bwccwindow.h"
 
-#include "platform/gui/bitmapresource.h"
 #include "orviko/core/artwork.h"
+#include "platform/gui/bitmapresource.h"
 
 namespace {
 constexpr int kBackgroundPattern = 400;

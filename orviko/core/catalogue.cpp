@@ -11,11 +11,11 @@
 #include <string>
 #include <system_error>
 
-#include "orviko/core/fileops.h"
 #include "orviko/core/filenames.h"
+#include "orviko/core/fileops.h"
+#include "orviko/core/messagedialog.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
-#include "orviko/core/messagedialog.h"
 #include "platform/core/dostime.h"
 #include "platform/core/windir.h"
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "platform/gui/bwcclook.h"
 #include "orviko/core/drawframe.h"
+#include "platform/gui/bwcclook.h"
 
 Panel::Panel(QWidget* parent, const char* title, int x, int y, int width, int height)
     : QWidget(parent) {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/gui/messagebox.h"
 #include "platform/core/modules.h"
 #include "platform/core/stringtable.h"
+#include "platform/gui/messagebox.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "orviko/core/drawframe.h"
 #include "orviko/core/filenames.h"
 #include "orviko/core/imagelist.h"
+#include "orviko/core/messagesallowed.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
 #include "orviko/core/seriesentry.h"
-#include "orviko/core/messagesallowed.h"
 #include "platform/core/dostime.h"
 #include "platform/gui/winhelp.h"
 

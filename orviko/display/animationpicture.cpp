@@ -5,10 +5,10 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include "orviko/core/messagesallowed.h"
 #include "orviko/core/report.h"
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
-#include "orviko/core/messagesallowed.h"
 #include "orviko/display/pictureplacement.h"
 #include "platform/core/globalmem.h"
 

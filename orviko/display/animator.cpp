@@ -9,6 +9,7 @@
 
 #include "orviko/core/catalogue.h"
 #include "orviko/core/filenames.h"
+#include "orviko/core/messagesallowed.h"
 #include "orviko/core/messagewindow.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
@@ -23,7 +24,6 @@
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
 #include "orviko/display/magnifiercursor.h"
-#include "orviko/core/messagesallowed.h"
 #include "orviko/display/textfile.h"
 #include "platform/core/messages.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "orviko/core/resstring.h"
+#include "orviko/dialogs/picturesource.h"
 #include "orviko/dialogs/seconddisplay.h"
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/animationpicture.h"
-#include "orviko/dialogs/picturesource.h"
 
 class AnimatorHost;
 class FrameSeries;

@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "orviko/core/processvalues.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
-#include "orviko/core/processvalues.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "orviko/core/messagesallowed.h"
+#include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
 #include "orviko/core/resstring.h"
-#include "orviko/core/processvalues.h"
-#include "orviko/core/messagesallowed.h"
 #include "orviko/display/readerplugincache.h"
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"

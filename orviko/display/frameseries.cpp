@@ -6,11 +6,11 @@
 
 #include "orviko/core/filenames.h"
 #include "orviko/core/memorypool.h"
+#include "orviko/core/messagedialog.h"
+#include "orviko/core/messagesallowed.h"
 #include "orviko/core/report.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textbar.h"
-#include "orviko/core/messagedialog.h"
-#include "orviko/core/messagesallowed.h"
 #include "orviko/display/textfile.h"
 #include "platform/core/dostime.h"
 

@@ -9,14 +9,14 @@
 
 #include <filesystem>
 
-#include "paksari/tests/archivebuilder.h"
-#include "platform/gui/guiapp.h"
-#include "testsupport/modaldriver.h"
 #include "paksari/paksariwindow.h"
-#include "testsupport/qtapplication.h"
 #include "paksari/run.h"
+#include "paksari/tests/archivebuilder.h"
 #include "paksari/texts.h"
 #include "paksari/windowsurface.h"
+#include "platform/gui/guiapp.h"
+#include "testsupport/modaldriver.h"
+#include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 
 namespace paksari {

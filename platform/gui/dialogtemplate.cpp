@@ -20,8 +20,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "platform/gui/bitmapbutton.h"
 #include "platform/core/dostime.h"
+#include "platform/gui/bitmapbutton.h"
 
 namespace platform {
 
@@ -335,8 +335,8 @@ void TemplateDialog::connectNotifications(const Control& control) {
       connect(combo, &QComboBox::editTextChanged, this, [this, id] { command(id, CBN_EDITCHANGE); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     connect(edit, &QLineEdit::textChanged, this, [this, id] { command(id, EN_CHANGE); });
-  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-    connect(edit, &QPlainTextEdit::textChanged, this, [this, id] { command(id, EN_CHANGE); });
+  } else if (auto* multiline = qobject_cast<QPlainTextEdit*>(widget)) {
+    connect(multiline, &QPlainTextEdit::textChanged, this, [this, id] { command(id, EN_CHANGE); });
   }
 }
 
@@ -440,12 +440,12 @@ void TemplateDialog::SetDlgItemText(int id, const char* utf8) {
   widget->setProperty(kWindowTextProperty, text);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(text);
-  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+  } else if (auto* multiline = qobject_cast<QPlainTextEdit*>(widget)) {
     // Windows edits break lines at CR LF; text from files may have bare LFs or CRs too.
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QSignalBlocker quiet(edit);  // a multi-line edit reports only the user's changes
-    edit->setPlainText(lines);
+    const QSignalBlocker quiet(multiline);  // a multi-line edit reports only the user's changes
+    multiline->setPlainText(lines);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     if (combo->isEditable()) combo->setEditText(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

@@ -13,8 +13,8 @@
 #include <QFont>
 #include <QRect>
 
-#include "platform/gui/messagebox.h"  // IDOK, IDCANCEL
 #include "platform/core/wintypes.h"
+#include "platform/gui/messagebox.h"  // IDOK, IDCANCEL
 
 class QAbstractButton;
 class QComboBox;

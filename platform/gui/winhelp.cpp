@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "platform/core/dostime.h"
+#include "platform/core/windir.h"
 #include "platform/gui/helpdocument.h"
 #include "platform/gui/messagebox.h"
 #include "platform/gui/taskwindows.h"
-#include "platform/core/windir.h"
 
 namespace platform {
 

@@ -251,8 +251,8 @@ TEST_P(ProfileMeasuredCaseTest, MatchesTheMeasuredResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Measured, ProfileMeasuredCaseTest, testing::ValuesIn(loadCases()),
-                         [](const testing::TestParamInfo<MeasuredCase>& info) {
-                           return info.param.id;
+                         [](const testing::TestParamInfo<MeasuredCase>& test) {
+                           return test.param.id;
                          });
 
 }  // namespace

@@ -1,8 +1,8 @@
 // BMPPIX, the reader plug-in for BMP files.
 #include "readers/bmppix/bmpreader.h"
-#include "readers/imagereader.h"
 #include "readers/common/readerlog.h"
 #include "readers/common/readerplugin.h"
+#include "readers/imagereader.h"
 
 PILVIKKO_MODULE_DESCRIPTION("BMP to DIB filter");
 

@@ -8,11 +8,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/messages.h"
 #include "readers/common/filereader.h"
 #include "readers/common/globalbuffer.h"
-#include "readers/imagereader.h"
-#include "platform/core/messages.h"
 #include "readers/common/readerlog.h"
+#include "readers/imagereader.h"
 
 namespace bmppix {
 

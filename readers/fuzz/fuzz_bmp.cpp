@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/globalmem.h"
 #include "readers/bmppix/bmpreader.h"
 #include "readers/fuzz/fuzzinput.h"
-#include "platform/core/globalmem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (HGLOBAL image = bmppix::ReadBmpFile(fuzzing::InputFile(data, size).c_str())) GlobalFree(image);

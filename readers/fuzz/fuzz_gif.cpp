@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/globalmem.h"
 #include "readers/fuzz/fuzzinput.h"
 #include "readers/gifpix/gifdecoder.h"
-#include "platform/core/globalmem.h"
 
 namespace {
 

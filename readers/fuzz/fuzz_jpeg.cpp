@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "readers/jpgconv/jpegtodib.h"
 #include "readers/common/transferbuffer.h"
+#include "readers/jpgconv/jpegtodib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static readers::TransferBuffer transfer = readers::TransferBuffer::Create(readers::kTransferBufferBytes);

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/messages.h"
 #include "readers/common/filereader.h"
 #include "readers/common/globalbuffer.h"
-#include "readers/imagereader.h"
-#include "readers/gifpix/lzwdecoder.h"
-#include "platform/core/messages.h"
 #include "readers/common/readerlog.h"
+#include "readers/gifpix/lzwdecoder.h"
+#include "readers/imagereader.h"
 
 namespace gifpix {
 

@@ -1,8 +1,8 @@
 // GIFPIX, the reader plug-in for GIF files.
-#include "readers/gifpix/gifdecoder.h"
-#include "readers/imagereader.h"
 #include "readers/common/readerlog.h"
 #include "readers/common/readerplugin.h"
+#include "readers/gifpix/gifdecoder.h"
+#include "readers/imagereader.h"
 
 PILVIKKO_MODULE_DESCRIPTION("GIF to DIB filter");
 

@@ -7,8 +7,8 @@
 // libjpeg's header expects the standard types to be declared before it.
 #include <jpeglib.h>
 
-#include "readers/imagereader.h"
 #include "platform/core/messages.h"
+#include "readers/imagereader.h"
 
 namespace jpgconv {
 

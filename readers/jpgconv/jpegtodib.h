@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "readers/jpgconv/jpegoptions.h"
-#include "readers/common/transferbuffer.h"
 #include "platform/core/wintypes.h"
+#include "readers/common/transferbuffer.h"
+#include "readers/jpgconv/jpegoptions.h"
 
 namespace jpgconv {
 

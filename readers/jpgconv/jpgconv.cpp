@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "readers/jpgconv/jpegtodib.h"
 #include "readers/common/readerlog.h"
 #include "readers/common/transferbuffer.h"
+#include "readers/jpgconv/jpegtodib.h"
 
 namespace {
 

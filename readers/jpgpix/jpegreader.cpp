@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "readers/common/globalbuffer.h"
 #include "platform/core/messages.h"
-#include "readers/common/readerlog.h"
 #include "platform/core/tasks.h"
+#include "readers/common/globalbuffer.h"
+#include "readers/common/readerlog.h"
 #include "readers/common/transferbuffer.h"
 
 namespace jpgpix {

@@ -1,8 +1,8 @@
 // JPGPIX, the reader plug-in for JPEG files.
-#include "readers/imagereader.h"
-#include "readers/jpgpix/jpegreader.h"
 #include "readers/common/readerlog.h"
 #include "readers/common/readerplugin.h"
+#include "readers/imagereader.h"
+#include "readers/jpgpix/jpegreader.h"
 
 PILVIKKO_MODULE_DESCRIPTION("JPEG to DIB filter");
 

@@ -104,7 +104,7 @@ TEST_P(ReaderContractTest, AMissingFileGivesNoImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReaderContractTest, ::testing::ValuesIn(kReaders),
-                         [](const auto& info) { return std::string(info.param.module).substr(0, 6); });
+                         [](const auto& test) { return std::string(test.param.module).substr(0, 6); });
 
 TEST(ReaderLoadingTest, AnExtensionWithoutAReaderIsFileNotFound) {
   EXPECT_EQ(LoadLibrary(ReaderModuleName("R5121430.PCX").c_str()), ERROR_FILE_NOT_FOUND);

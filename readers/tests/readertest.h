@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/globalmem.h"
-#include "readers/imagereader.h"
 #include "platform/core/modules.h"
+#include "readers/imagereader.h"
 #include "testsupport/workspace.h"
 
 namespace readertest {

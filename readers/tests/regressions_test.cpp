@@ -44,8 +44,8 @@ TEST_P(RegressionTest, TheReaderReturnsCleanly) {
   FreeLibrary(module);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzed, RegressionTest, ::testing::ValuesIn(RegressionCases()), [](const auto& info) {
-  std::string name = info.param.file.parent_path().filename().string() + "_" + info.param.file.stem().string();
+INSTANTIATE_TEST_SUITE_P(Fuzzed, RegressionTest, ::testing::ValuesIn(RegressionCases()), [](const auto& test) {
+  std::string name = test.param.file.parent_path().filename().string() + "_" + test.param.file.stem().string();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;

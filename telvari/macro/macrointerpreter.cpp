@@ -8,8 +8,8 @@
 
 #include "platform/core/dostime.h"
 #include "platform/core/profile.h"
-#include "telvari/settings.h"
 #include "platform/core/textcodec.h"
+#include "telvari/settings.h"
 
 namespace telvari {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <random>
 
-#include "telvari/tests/childprocess.h"
 #include "platform/core/dostime.h"
+#include "telvari/tests/childprocess.h"
 #include "testsupport/localtime.h"
 #include "testsupport/workspace.h"
 

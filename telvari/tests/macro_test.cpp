@@ -7,9 +7,9 @@
 #include <QTimer>
 
 #include "telvari/macro/macrointerpreter.h"
-#include "testsupport/modaldriver.h"
 #include "telvari/tests/programfixture.h"
 #include "telvari/texts.h"
+#include "testsupport/modaldriver.h"
 
 namespace telvari::testing {
 namespace {

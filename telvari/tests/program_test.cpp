@@ -17,12 +17,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "telvari/commdialog.h"
 #include "platform/gui/menutemplate.h"
-#include "testsupport/modaldriver.h"
-#include "telvari/tests/programfixture.h"
+#include "telvari/commdialog.h"
 #include "telvari/rundialog.h"
+#include "telvari/tests/programfixture.h"
 #include "telvari/texts.h"
+#include "testsupport/modaldriver.h"
 
 namespace telvari::testing {
 namespace {

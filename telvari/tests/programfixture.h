@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/comm/tests/ptypair.h"
 #include "telvari/mainwindow.h"
 #include "telvari/modemprogram.h"
-#include "platform/comm/tests/ptypair.h"
 #include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 

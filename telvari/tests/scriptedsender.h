@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "telvari/transfer/packetcodec.h"
 #include "platform/comm/tests/ptypair.h"
+#include "telvari/transfer/packetcodec.h"
 
 namespace telvari::testing {
 

@@ -9,13 +9,13 @@
 #include <QTimer>
 
 #include "platform/core/dostime.h"
-#include "testsupport/localtime.h"
 #include "platform/gui/menutemplate.h"
 #include "telvari/tests/programfixture.h"
-#include "telvari/transfer/receivedfile.h"
-#include "telvari/transfer/receiver.h"
 #include "telvari/tests/scriptedsender.h"
 #include "telvari/texts.h"
+#include "telvari/transfer/receivedfile.h"
+#include "telvari/transfer/receiver.h"
+#include "testsupport/localtime.h"
 
 namespace telvari::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/dostime.h"
-#include "telvari/texts.h"
 #include "platform/core/textcodec.h"
+#include "telvari/texts.h"
 
 namespace telvari {
 

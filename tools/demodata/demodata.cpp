@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/demodata/bmpwriter.h"
 #include "platform/core/dostime.h"
+#include "tools/demodata/bmpwriter.h"
 #include "tools/demodata/gifwriter.h"
 #include "tools/demodata/weatherscenes.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/globalmem.h"
-#include "readers/imagereader.h"
 #include "platform/core/modules.h"
+#include "readers/imagereader.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QPixmap>
 #include <QTextBrowser>
 
-#include "platform/gui/bitmapbutton.h"
+#include "orviko/app/tests/mainwindowtest.h"
 #include "orviko/core/buttonbar.h"
 #include "orviko/core/maincommands.h"
 #include "orviko/core/textbar.h"
-#include "orviko/app/tests/mainwindowtest.h"
+#include "platform/gui/bitmapbutton.h"
 
 namespace {
 

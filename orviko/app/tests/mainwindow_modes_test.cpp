@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QDialog>
 
+#include "orviko/app/tests/mainwindowtest.h"
 #include "orviko/core/buttonbar.h"
 #include "orviko/core/maincommands.h"
 #include "orviko/core/modeflags.h"
 #include "orviko/core/tests/coretest.h"
 #include "platform/gui/bitmapbutton.h"
-#include "orviko/app/tests/mainwindowtest.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
+#include "orviko/app/tests/mainwindowtest.h"
 #include "orviko/core/arrivalnotice.h"
 #include "orviko/display/frameseries.h"
-#include "orviko/app/tests/mainwindowtest.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "orviko/core/memorypool.h"
-#include "orviko/core/report.h"
 #include "orviko/app/zefapp.h"
+#include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
+#include "orviko/core/report.h"
 #include "orviko/core/tests/coretest.h"
 #include "platform/gui/menutemplate.h"
 #include "testsupport/workspace.h"

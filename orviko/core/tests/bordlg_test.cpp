@@ -48,9 +48,9 @@ class BordlgTest : public coretest::CoreTest {};
 // Runs the dialog, doing `act` on it once it shows; if it is still open afterwards, Enter ends it.
 int runWith(RecordingDialog& dialog, std::function<void(RecordingDialog*)> act) {
   testsupport::WhenNextModalAppears([act](QWidget* shown) {
-    auto* dialog = static_cast<RecordingDialog*>(shown);
-    act(dialog);
-    if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Return);
+    auto* running = static_cast<RecordingDialog*>(shown);
+    act(running);
+    if (running->isVisible()) QTest::keyClick(running, Qt::Key_Return);
   });
   return dialog.execute();
 }

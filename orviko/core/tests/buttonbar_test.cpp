@@ -2,10 +2,10 @@
 #include <QImage>
 #include <QTest>
 
-#include "platform/gui/bitmapbutton.h"
-#include "platform/gui/bwcclook.h"
 #include "orviko/core/buttonbar.h"
 #include "orviko/core/tests/coretest.h"
+#include "platform/gui/bitmapbutton.h"
+#include "platform/gui/bwcclook.h"
 
 namespace {
 

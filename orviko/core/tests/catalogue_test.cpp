@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/tests/configfixture.h"
 #include "orviko/core/catalogue.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
+#include "orviko/core/tests/configfixture.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

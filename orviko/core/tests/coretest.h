@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "orviko/core/resstring.h"
 #include "orviko/core/processvalues.h"
-#include "testsupport/qtapplication.h"
+#include "orviko/core/resstring.h"
 #include "platform/core/modules.h"
+#include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 
 namespace coretest {

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/gui/bwcclook.h"
 #include "orviko/core/drawframe.h"
 #include "orviko/core/panel.h"
 #include "orviko/core/tests/coretest.h"
+#include "platform/gui/bwcclook.h"
 
 namespace {
 

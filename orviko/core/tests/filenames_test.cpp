@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/tests/configfixture.h"
 #include "orviko/core/filenames.h"
 #include "orviko/core/imagelist.h"
+#include "orviko/core/tests/configfixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "orviko/core/tests/configfixture.h"
 #include "orviko/core/fileops.h"
+#include "orviko/core/tests/configfixture.h"
 #include "platform/core/messages.h"
 
 namespace {

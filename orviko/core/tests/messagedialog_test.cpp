@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/gui/bitmapbutton.h"
 #include "orviko/core/bwccwindow.h"
-#include "orviko/core/tests/coretest.h"
 #include "orviko/core/messagedialog.h"
+#include "orviko/core/tests/coretest.h"
+#include "platform/gui/bitmapbutton.h"
 #include "platform/gui/dialogtemplate.h"
-#include "testsupport/modaldriver.h"
 #include "platform/gui/taskwindows.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "orviko/core/messagewindow.h"
-#include "orviko/core/textbar.h"
 #include "orviko/core/tests/coretest.h"
+#include "orviko/core/textbar.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/tests/configfixture.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
+#include "orviko/core/tests/configfixture.h"
 
 namespace {
 

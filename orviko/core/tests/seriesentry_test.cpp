@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <string>
 
-#include "orviko/core/tests/configfixture.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/seriesentry.h"
+#include "orviko/core/tests/configfixture.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QTest>
 
-#include "orviko/core/textbar.h"
 #include "orviko/core/tests/coretest.h"
+#include "orviko/core/textbar.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "platform/gui/bitmapbutton.h"
 #include "orviko/core/bordlg.h"
 #include "orviko/core/tests/coretest.h"
 #include "orviko/dialogs/aboutdialog.h"
+#include "platform/gui/bitmapbutton.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "orviko/core/textbar.h"
-#include "orviko/dialogs/seconddisplaypicture.h"
 #include "orviko/dialogs/picturesource.h"
+#include "orviko/dialogs/seconddisplaypicture.h"
 #include "testsupport/qtapplication.h"
 
 namespace {

@@ -5,18 +5,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <filesystem>
 
 #include "orviko/core/seriesentry.h"
-#include "orviko/app/tests/mainwindowtest.h"
+#include "orviko/core/tests/cataloguetest.h"
 #include "orviko/dialogs/selectseriesdialog.h"
 
 namespace {
 
-using mainwindowtest::MainWindowTest;
-using mainwindowtest::SeriesSpec;
+using cataloguetest::CatalogueTest;
+using cataloguetest::SeriesSpec;
 
 // Controls of the dialog.
 constexpr int kSeriesList = 501, kNewest = 502, kAll = 503, kChosen = 504, kCount = 505, kImages = 506;
@@ -24,7 +25,7 @@ constexpr int kOk = 800, kCancel = 801, kSave = 805, kSettings = 806, kDelete = 
 constexpr int kBackground = 511, kForeground = 512, kZoomOn = 513, kZoomX = 514, kZoom2 = 516, kZoom8 = 518;
 constexpr int kTwoWindows = 521, kInterval = 523, kAutoStart = 524;
 
-class SelectSeriesTest : public MainWindowTest {
+class SelectSeriesTest : public CatalogueTest {
  protected:
   SelectSeriesDialog& show(SeriesEntry& copy, bool editing = true) {
     dialog_ = std::make_unique<SelectSeriesDialog>(nullptr, copy, editing);
@@ -313,8 +314,8 @@ TEST_F(SelectSeriesTest, AnIntervalBeyondTheLongestIsHeldThere) {
 TEST_F(SelectSeriesTest, LayerListsHoldTheDirectoryAndSelectTheStoredName) {
   writeCatalogue({{"RAD", "R", "Tutka", 2, 8, 6, "Taustat=T\nPohja=puuttuu.bmp\n"}});
   for (const char* name : {"KARTTA.BMP", "MAASTO.GIF"}) {
-    displaytest::WriteBmp(workspace_.cwd() / "taustat" / "T" / name, 8, 6, FrameColours(), [](int, int) { return 0; });
-    displaytest::WriteBmp(workspace_.cwd() / "edustat" / "T" / name, 8, 6, FrameColours(), [](int, int) { return 0; });
+    testbmp::WriteBmp(workspace_.cwd() / "taustat" / "T" / name, 8, 6, FrameColours(), [](int, int) { return 0; });
+    testbmp::WriteBmp(workspace_.cwd() / "edustat" / "T" / name, 8, 6, FrameColours(), [](int, int) { return 0; });
   }
   SeriesEntry copy("RAD");
   show(copy);

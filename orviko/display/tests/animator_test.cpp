@@ -14,8 +14,8 @@
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/tests/displaytest.h"
 #include "orviko/display/tests/hostwindow.h"
-#include "testsupport/modaldriver.h"
 #include "orviko/display/tests/seriesfixture.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 

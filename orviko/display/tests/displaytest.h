@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "orviko/core/memorypool.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/processvalues.h"
-#include "platform/gui/dialogtemplate.h"
 #include "orviko/core/messagesallowed.h"
-#include "platform/gui/guiapp.h"
+#include "orviko/core/processvalues.h"
+#include "orviko/core/resstring.h"
 #include "platform/core/modules.h"
+#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/guiapp.h"
 #include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <filesystem>
 
-#include "orviko/display/tests/dibfixture.h"
 #include "orviko/display/readerplugincache.h"
+#include "orviko/display/tests/dibfixture.h"
 #include "orviko/display/tests/displaytest.h"
 #include "platform/core/globalmem.h"
 

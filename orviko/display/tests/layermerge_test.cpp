@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orviko/display/tests/dibfixture.h"
 #include "orviko/display/colourtable.h"
+#include "orviko/display/tests/dibfixture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/qtapplication.h"
 #include "testsupport/modaldriver.h"
+#include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 
 namespace platform {

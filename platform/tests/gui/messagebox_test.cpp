@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/qtapplication.h"
 #include "testsupport/modaldriver.h"
+#include "testsupport/qtapplication.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/helpdocument.h"
+#include "platform/gui/taskwindows.h"
 #include "testsupport/modaldriver.h"
 #include "testsupport/qtapplication.h"
-#include "platform/gui/taskwindows.h"
 #include "testsupport/workspace.h"
 
 namespace platform {

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/demodata/bmpwriter.h"
 #include "platform/core/dostime.h"
-#include "tools/demodata/gifwriter.h"
 #include "platform/core/profile.h"
 #include "readers/tests/readertest.h"
-#include "tools/demodata/weatherscenes.h"
 #include "testsupport/workspace.h"
+#include "tools/demodata/bmpwriter.h"
+#include "tools/demodata/gifwriter.h"
+#include "tools/demodata/weatherscenes.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EncodedPictureTest,
                                            PictureCase{"TwoColoursOddWidth", 13, 7, 2, true},
                                            PictureCase{"DemoPaletteSize", 320, 256, 68, false},
                                            PictureCase{"FullTableRestarts", 301, 211, 256, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 int runGenerator(const std::string& arguments) {
   const std::string command = std::string(DEMODATA_PROGRAM) + " " + arguments + " >/dev/null 2>&1";
