@@ -10,6 +10,7 @@
 #include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
 #include "orviko/core/resstring.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/display/displaymethod.h"
 #include "platform/core/modules.h"
 #include "platform/gui/bwcclook.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kApplicationName = 10010;
-constexpr int kOutOfMemory = 10324;
 
 // Windows hands a program its command line as one text; here the words that Qt has not taken
 // (such as -platform) are joined again, so that the program splits them by its own rules.
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
   platform::InstallQtDispatchHook();
 
   PreloadOutOfMemoryTexts();
-  ReportFailure(!ReserveSafetyPool(), kOutOfMemory, "ZEFAPP", 165);
+  ReportFailure(!ReserveSafetyPool(), textnumber::kOutOfMemory, "ZEFAPP", 165);
   if (!ReserveSafetyPool()) return kExitNoSafetyPool;
 
   // The dialogs and buttons take the package's look before the first of them is made.
@@ -55,7 +54,7 @@ int main(int argc, char** argv) {
   const bool firstInstance = true;
   int status = kExitClosed;
   {
-    const ResString applicationName(kApplicationName);
+    const ResString applicationName(textnumber::kApplicationName);
     ZEFApp application(applicationName.Text(), firstInstance, commandLineText(argc, argv));
     status = application.Run();
   }  // the application object goes first, then the application name

@@ -58,16 +58,20 @@ constexpr std::uint64_t BlockSize(std::uint64_t width, std::uint64_t height) {
 
 }  // namespace packed_dib
 
-// The reader module for an image file: the characters after the last dot among the last five
-// characters of the name, in the name's own case, followed by "PIX.DLL". "R5121430.GIF" gives
-// "GIFPIX.DLL"; a name without such a dot gives "PIX.DLL", which no reader has.
-inline std::string ImageFileExtension(std::string_view fileName) {
-  const std::string_view tail = fileName.substr(fileName.size() > 5 ? fileName.size() - 5 : 0);
+// The extension rule of image files: the characters after the last dot among the last five
+// characters of the file's name (the part after the last '/' or '\\'), in the name's own case;
+// empty when there is no such dot. The reader module for a file is its extension followed by
+// "PIX.DLL": "R5121430.GIF" gives "GIFPIX.DLL", a name without such a dot "PIX.DLL", which no
+// reader has.
+inline std::string ImageFileExtension(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  const std::string_view tail = name.substr(name.size() > 5 ? name.size() - 5 : 0);
   const auto dot = tail.rfind('.');
   return dot == std::string_view::npos ? std::string() : std::string(tail.substr(dot + 1));
 }
-inline std::string ReaderModuleName(std::string_view fileName) {
-  return ImageFileExtension(fileName) + "PIX.DLL";
+inline std::string ReaderModuleName(std::string_view path) {
+  return ImageFileExtension(path) + "PIX.DLL";
 }
 
 // The entries every reader exports (C symbols, looked up by name).

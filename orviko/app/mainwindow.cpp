@@ -15,14 +15,15 @@
 
 #include "orviko/core/arrivalnotice.h"
 #include "orviko/core/buttonbar.h"
+#include "orviko/core/commandnumbers.h"
 #include "orviko/core/drawframe.h"
-#include "orviko/core/maincommands.h"
 #include "orviko/core/messagesallowed.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textbar.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/dialogs/aboutdialog.h"
 #include "orviko/dialogs/seconddisplay.h"  // animator.h's window accessors need the complete types
 #include "orviko/dialogs/selectseriesdialog.h"
@@ -34,7 +35,7 @@
 #include "platform/gui/rendezvous.h"
 #include "platform/gui/winhelp.h"
 
-namespace mc = maincommand;
+namespace mc = commandnumber;
 namespace pn = profilename;
 
 namespace {
@@ -42,9 +43,7 @@ namespace {
 constexpr int kTickMs = 1000;
 
 // Texts.
-constexpr int kHelpFile = 10105;           // "ORVIKO.HLP"
 constexpr int kOptionsCaptions[] = {10020, 10021};  // "2x", "<=>"; the other two stay empty
-constexpr int kFirstActionsCaption = 10030;         // "<<<" ... ">>>"
 constexpr int kHelpMainWindowContext = 110;
 
 // The macro presentation's defaults.
@@ -146,13 +145,13 @@ const ZEFAppMain::CommandEntry ZEFAppMain::kCommands[] = {
     {mc::kProductCatalogue, CommandKind::GrayedInMacro, [](ZEFAppMain&) {}},
     {mc::kProgramSettings, CommandKind::GrayedInMacro, [](ZEFAppMain&) {}},
     {mc::kHelpContents, CommandKind::Plain, [](ZEFAppMain& w) {
-       WinHelp(&w, ResString(kHelpFile).Text(), HELP_INDEX, 0);
+       WinHelp(&w, ResString(textnumber::kHelpFile).Text(), HELP_INDEX, 0);
      }},
     {mc::kHelpMainWindow, CommandKind::Plain, [](ZEFAppMain& w) {
-       WinHelp(&w, ResString(kHelpFile).Text(), HELP_CONTEXT, kHelpMainWindowContext);
+       WinHelp(&w, ResString(textnumber::kHelpFile).Text(), HELP_CONTEXT, kHelpMainWindowContext);
      }},
     {mc::kHelp, CommandKind::Plain, [](ZEFAppMain& w) {
-       WinHelp(&w, ResString(kHelpFile).Text(), HELP_CONTEXT, kHelpMainWindowContext);
+       WinHelp(&w, ResString(textnumber::kHelpFile).Text(), HELP_CONTEXT, kHelpMainWindowContext);
      }},
     {mc::kAbout, CommandKind::Plain, [](ZEFAppMain& w) { RunAboutDialog(&w); }},
     // Fetching on request belongs to the fetch cycle, which comes with its own part of the
@@ -190,7 +189,7 @@ ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeri
   ResString actionsTexts[kActionsButtons];
   const char* actionsCaptions[kActionsButtons];
   for (int i = 0; i < kActionsButtons; ++i) {
-    actionsTexts[i] = ResString(kFirstActionsCaption + i);
+    actionsTexts[i] = ResString(textnumber::kFirstActionsCaption + i);
     actionsCaptions[i] = actionsTexts[i].Text();
   }
   actionsBar_ = new ButtonBar(client_, "Actions", 1, mc::kFirstFrame, actionsCaptions, 40, 20, 6, mc::kStop, command);
@@ -367,7 +366,7 @@ void ZEFAppMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  WinHelp(this, ResString(kHelpFile).Text(), HELP_QUIT, 0);
+  WinHelp(this, ResString(textnumber::kHelpFile).Text(), HELP_QUIT, 0);
   event->accept();
 }
 

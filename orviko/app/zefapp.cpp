@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "orviko/app/mainwindow.h"
+#include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
+#include "orviko/core/textnumbers.h"
 #include "platform/core/dostime.h"
 #include "platform/core/modules.h"
 #include "platform/core/profile.h"
@@ -17,12 +19,10 @@
 namespace {
 
 // String-table numbers of the texts used here.
-constexpr int kIniFileName = 10103;
-constexpr int kSettingsSection = 11000;
-constexpr int kTransferSection = 11300;
-constexpr int kDownloadDirKey = 11303;
-constexpr int kCatalogueSection = 11600;
-constexpr int kWorkingDirKeys[] = {11631, 11632, 11633, 11641, 11642};  // Kuvat ... Päivitykset
+constexpr unsigned kWorkingDirKeys[] = {
+    profilename::kCatalogueImagesBase,      profilename::kCatalogueBackgroundsBase,
+    profilename::kCatalogueForegroundsBase, profilename::kCatalogueProductLists,
+    profilename::kCatalogueUpdates};
 
 // atoi's reading of a number: blanks, an optional sign, then digits; 0 when there are none.
 // The result is held to the 16-bit range of a window position instead of overflowing.
@@ -77,15 +77,15 @@ StartOptions ParseCommandLine(std::string_view commandLine) {
 }
 
 void CreateWorkingDirectories() {
-  const ResString iniFile(kIniFileName);
-  auto makeDirectory = [&iniFile](int section, int key) {
+  const ResString iniFile(textnumber::kConfigFileName);
+  auto makeDirectory = [&iniFile](unsigned section, unsigned key) {
     const std::string name = platform::ToSlashes(platform::ProfileString(
         ResString(section).Text(), ResString(key).Text(), "", iniFile.Text()));
     std::error_code ignored;
     if (!name.empty()) std::filesystem::create_directory(name, ignored);
   };
-  for (int key : kWorkingDirKeys) makeDirectory(kCatalogueSection, key);
-  makeDirectory(kTransferSection, kDownloadDirKey);
+  for (unsigned key : kWorkingDirKeys) makeDirectory(profilename::kCatalogue, key);
+  makeDirectory(profilename::kTransfer, profilename::kTransferDownloadDir);
 }
 
 ZEFApp::ZEFApp(const char* name, bool firstInstance, std::string_view commandLine)

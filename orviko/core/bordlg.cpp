@@ -8,9 +8,9 @@ constexpr int kHelpButtonId = 998;
 
 int translateCommand(int id) {
   switch (id) {
-    case IDOK: return kCommandOk;
-    case IDCANCEL: return kCommandCancel;
-    case kHelpButtonId: return kCommandHelp;
+    case IDOK: return commandnumber::kOk;
+    case IDCANCEL: return commandnumber::kCancel;
+    case kHelpButtonId: return commandnumber::kHelp;
     default: return id;
   }
 }
@@ -29,7 +29,7 @@ bordlg_ZEF::bordlg_ZEF(QWidget* parent, const platform::DialogTemplate& dialog)
 void bordlg_ZEF::command(int id, int notify) { handleCommand(translateCommand(id), notify); }
 
 void bordlg_ZEF::handleCommand(int id, int) {
-  if (id == kCommandOk || id == kCommandCancel) endDialog(id);
+  if (id == commandnumber::kOk || id == commandnumber::kCancel) endDialog(id);
 }
 
 void EnableControlRange(platform::TemplateDialog* dialog, int firstId, int lastId, bool enable) {

@@ -2,11 +2,8 @@
 // arrive as the program's fixed commands 800 (OK), 801 (cancel) and 819 (help).
 #pragma once
 
+#include "orviko/core/commandnumbers.h"
 #include "platform/gui/dialogtemplate.h"
-
-inline constexpr int kCommandOk = 800;
-inline constexpr int kCommandCancel = 801;
-inline constexpr int kCommandHelp = 819;
 
 class bordlg_ZEF : public platform::TemplateDialog {
   Q_OBJECT

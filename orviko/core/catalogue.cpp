@@ -16,6 +16,7 @@
 #include "orviko/core/messagedialog.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
+#include "orviko/core/textnumbers.h"
 #include "platform/core/dostime.h"
 #include "platform/core/windir.h"
 
@@ -23,9 +24,6 @@ namespace pn = profilename;
 
 namespace {
 
-constexpr int kCaptionText = 10010;          // "Pilvikko"
-constexpr int kDeleteSeriesQuestion = 10901;  // "Tuhotaanko kuvasarja:  %s ?"
-constexpr int kDeleteFilesQuestion = 10902;   // "Poistetaanko hakemiston %s tiedostot?"
 constexpr const char* kDefaultOwnPrefix = "USER";
 
 std::string text(const ResString& value) { return value.Text(); }
@@ -68,7 +66,7 @@ char firstCharacter(const std::string& name) { return name.empty() ? '\0' : name
 
 bool ask(int question, const std::string& argument, QWidget* owner) {
   const ResString message = FormatText(ResString(question).Text(), {argument.c_str()});
-  return MessageDialog(ResString(kCaptionText).Text(), message.Text(), question, true, owner);
+  return MessageDialog(ResString(textnumber::kApplicationName).Text(), message.Text(), question, true, owner);
 }
 
 // Product file names are taken relative to the current directory.
@@ -264,14 +262,14 @@ bool InstallProduct(std::string_view productFile) {
 }
 
 bool DeleteSeries(int n, bool confirm, QWidget* owner) {
-  if (confirm && !ask(kDeleteSeriesQuestion, text(SeriesDescription(n)), owner)) return false;
+  if (confirm && !ask(textnumber::kDeleteSeriesQuestion, text(SeriesDescription(n)), owner)) return false;
   std::string directory;
   {
     CatalogueLock lock;
     if (!removeFromCatalogue(n, directory)) return false;
     if (directoryInUse(directory)) return true;
   }
-  if (confirm && !ask(kDeleteFilesQuestion, directory, owner)) return true;
+  if (confirm && !ask(textnumber::kDeleteFilesQuestion, directory, owner)) return true;
   CatalogueLock lock;
   // The catalogue may have changed while the question was open.
   if (directoryInUse(directory) || !isPlainSubdirectory(directory)) return true;

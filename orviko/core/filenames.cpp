@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "platform/core/dostime.h"
+#include "readers/imagereader.h"
 
 namespace {
 
 constexpr std::string_view kTextExtension = "txt";
 // An image or text file name: the product letter and the seven digits of the time code.
 constexpr std::size_t kNameStemLength = 8;
-// The extension is looked for among this many characters at the end of the name ('.' and an
-// extension of up to four characters).
-constexpr std::size_t kExtensionWindow = 5;
 
 // The candidate time may lie this far from the file date before the code is taken to mean the
 // neighbouring month (day codes) or year (month codes).
@@ -92,14 +90,7 @@ ResString JoinPath(std::string_view first, std::string_view second, std::string_
   return ResString(path.c_str());
 }
 
-std::string FileExtension(std::string_view name) {
-  const std::size_t separator = name.find_last_of("/\\");
-  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
-  const std::size_t windowStart = name.size() > kExtensionWindow ? name.size() - kExtensionWindow : 0;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot < windowStart) return {};
-  return std::string(name.substr(dot + 1));
-}
+std::string FileExtension(std::string_view name) { return ImageFileExtension(name); }
 
 bool IsImageFileName(std::string_view name) {
   return hasImageNameStem(name) && !equalsIgnoringAsciiCase(FileExtension(name), kTextExtension);

@@ -14,8 +14,8 @@
 ResString JoinPath(std::string_view first, std::string_view second);
 ResString JoinPath(std::string_view first, std::string_view second, std::string_view third);
 
-// The characters after the last '.' among the last five characters of the file name part;
-// empty when there is none.
+// The extension by the readers' rule (ImageFileExtension): the characters after the last '.'
+// among the last five characters of the file name part; empty when there is none.
 std::string FileExtension(std::string_view name);
 
 // A letter or digit, seven digits 0-9 and an extension other than "txt" (any case).

@@ -6,6 +6,7 @@
 
 #include "orviko/core/bordlg.h"
 #include "orviko/core/resstring.h"
+#include "orviko/core/textnumbers.h"
 #include "platform/gui/taskwindows.h"
 #include "platform/gui/winhelp.h"
 
@@ -18,7 +19,6 @@ using platform::DlgStyle;
 constexpr int kQuestionPicture = 902;
 constexpr int kNoticePicture = 903;
 constexpr int kMessageText = 599;
-constexpr int kHelpFileText = 10105;  // "ORVIKO.HLP"
 
 // Dialog resource 10. Its caption is replaced when shown; the message keeps its '&'s as a
 // message box does.
@@ -28,9 +28,9 @@ constexpr platform::ControlTemplate kControls[] = {
     {kMessageText, ControlKind::StaticText, "", 36, 9, 122, 38, CtlStyle::NoPrefix},
     {502, ControlKind::GroupBox, "", 4, 4, 157, 47},
     {503, ControlKind::HorizontalLine, "", 0, 56, 165, 1},
-    {kCommandOk, ControlKind::PushButton, "&OK", 8, 60, 46, 15, CtlStyle::DefaultButton},
-    {kCommandCancel, ControlKind::PushButton, "&Peruuta", 58, 60, 46, 16},
-    {kCommandHelp, ControlKind::PushButton, "&Apua", 113, 60, 46, 16},
+    {commandnumber::kOk, ControlKind::PushButton, "&OK", 8, 60, 46, 15, CtlStyle::DefaultButton},
+    {commandnumber::kCancel, ControlKind::PushButton, "&Peruuta", 58, 60, 46, 16},
+    {commandnumber::kHelp, ControlKind::PushButton, "&Apua", 113, 60, 46, 16},
 };
 constexpr platform::DialogTemplate kTemplate{
     "?", 50, 37, 163, 77, DlgStyle::Popup | DlgStyle::Caption | DlgStyle::ModalFrame | DlgStyle::SystemMenu,
@@ -58,13 +58,13 @@ class MessageDialogWindow : public bordlg_ZEF {
     SetDlgItemText(kMessageText, text_.Text());
     setWindowTitle(QString::fromUtf8(caption_.Text()));
     ShowDlgItem(withCancel_ ? kNoticePicture : kQuestionPicture, false);
-    if (!withCancel_) ShowDlgItem(kCommandCancel, false);
-    if (helpNumber_ == 0) ShowDlgItem(kCommandHelp, false);
+    if (!withCancel_) ShowDlgItem(commandnumber::kCancel, false);
+    if (helpNumber_ == 0) ShowDlgItem(commandnumber::kHelp, false);
   }
 
   void handleCommand(int id, int notify) override {
-    if (id == kCommandHelp) {
-      WinHelp(this, ResString(kHelpFileText).Text(), HELP_CONTEXTPOPUP, helpNumber_);
+    if (id == commandnumber::kHelp) {
+      WinHelp(this, ResString(textnumber::kHelpFile).Text(), HELP_CONTEXTPOPUP, helpNumber_);
       return;
     }
     bordlg_ZEF::handleCommand(id, notify);
@@ -109,5 +109,5 @@ class MessageDialogWindow : public bordlg_ZEF {
 bool MessageDialog(const char* caption, const char* text, int helpNumber, bool withCancel,
                    QWidget* owner) {
   MessageDialogWindow dialog(caption, text, helpNumber, withCancel, owner);
-  return dialog.execute() == kCommandOk;
+  return dialog.execute() == commandnumber::kOk;
 }

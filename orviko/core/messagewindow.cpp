@@ -4,9 +4,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "orviko/core/commandnumbers.h"
 #include "orviko/core/drawframe.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/textbar.h"
+#include "orviko/core/textnumbers.h"
 
 namespace {
 
@@ -14,8 +16,6 @@ constexpr int kClientWidth = 370;
 constexpr int kClientHeight = 50;
 constexpr int kCancelRowHeight = 38;
 constexpr QPoint kScreenPosition{100, 100};
-constexpr int kCancelText = 10040;  // "&Peruuta"
-constexpr int kWaitText = 10208;    // "Odota..."
 
 }  // namespace
 
@@ -27,9 +27,9 @@ MessageWindow::MessageWindow(QWidget* owner, const char* text, bool withCancel,
   // A captioned pop-up without a system menu: it cannot be closed from its frame.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   if (withCancel) {
-    cancel_ = new QPushButton(QString::fromUtf8(ResString(kCancelText).Text()), this);
+    cancel_ = new QPushButton(QString::fromUtf8(ResString(textnumber::kCancelText).Text()), this);
     cancel_->setGeometry(141, 50, 88, 28);
-    connect(cancel_, &QPushButton::clicked, this, [this] { command(kCancelId); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { command(commandnumber::kCancel); });
   }
   // The outer size is the client size plus the frame, so the client area is fixed here.
   setFixedSize(kClientWidth, kClientHeight + (withCancel ? kCancelRowHeight : 0));
@@ -41,12 +41,12 @@ void MessageWindow::SetText(const char* text) {
 }
 
 void MessageWindow::command(int id) {
-  if (id != kCancelId) return;
+  if (id != commandnumber::kCancel) return;
   if (notify_) {
     QObject* receiver = parentWidget() ? static_cast<QObject*>(parentWidget()) : this;
     QTimer::singleShot(0, receiver, notify_);
   }
-  textBar_->SetText(ResString(kWaitText).Text());
+  textBar_->SetText(ResString(textnumber::kWaitText).Text());
 }
 
 void MessageWindow::paintEvent(QPaintEvent*) {

@@ -13,7 +13,6 @@ class MessageWindow : public ZEF_BWCC_Window {
   Q_OBJECT
 
  public:
-  static constexpr int kCancelId = 801;
 
   // `notify` stands for the message posted to the owner on Cancel; it runs from the event loop
   // after the click has been handled.

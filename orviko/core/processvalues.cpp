@@ -2,15 +2,13 @@
 
 #include <cstdint>
 
+#include "orviko/core/profilenames.h"
 #include "orviko/core/resstring.h"
+#include "orviko/core/textnumbers.h"
 #include "platform/core/modules.h"
 #include "platform/core/profile.h"
 
 namespace {
-
-constexpr int kIniFileName = 10103;
-constexpr int kSettingsSection = 11000;
-constexpr int kDebugKey = 11030;
 
 std::int16_t debugFlag = 0;
 
@@ -26,8 +24,8 @@ HINSTANCE LoadStringLibrary(char localeLetter) {
 
 void ReadDebugFlag() {
   debugFlag = static_cast<std::int16_t>(
-      GetPrivateProfileInt(ResString(kSettingsSection).Text(), ResString(kDebugKey).Text(), 0,
-                           ResString(kIniFileName).Text()));
+      GetPrivateProfileInt(ResString(profilename::kSettings).Text(), ResString(profilename::kDebug).Text(), 0,
+                           ResString(textnumber::kConfigFileName).Text()));
 }
 
 int DebugFlag() { return debugFlag; }

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "orviko/core/textnumbers.h"
 #include "platform/core/dostime.h"
 #include "platform/core/profile.h"
 #include "platform/core/textcodec.h"
 
 namespace {
 
-constexpr int kConfigFileName = 10103;  // "ORVIKO.INI"
 
-std::string configFileName() { return ResString(kConfigFileName).Text(); }
+std::string configFileName() { return ResString(textnumber::kConfigFileName).Text(); }
 
 // A name starting with "." is relative to the current directory (".\KUVA.INI", "./L/K").
 std::string resolveFileName(std::string_view fileName) {

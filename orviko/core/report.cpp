@@ -8,14 +8,11 @@
 
 #include "orviko/core/memorypool.h"
 #include "orviko/core/messagedialog.h"
+#include "orviko/core/textnumbers.h"
 #include "platform/gui/messagebox.h"
 
 namespace {
 
-constexpr int kApplicationName = 10010;
-constexpr int kModuleAndLine = 10251;  // "%s\n Modulissa: %s,\n Rivillä: %d"
-constexpr int kNoMemory = 10323;
-constexpr int kOutOfMemory = 10324;
 
 std::unique_ptr<ResString> noMemoryText;
 std::unique_ptr<ResString> outOfMemoryText;
@@ -36,8 +33,8 @@ void reportOutOfMemory(const char* text, int exitStatus) {
 }  // namespace
 
 void PreloadOutOfMemoryTexts() {
-  noMemoryText = std::make_unique<ResString>(kNoMemory);
-  outOfMemoryText = std::make_unique<ResString>(kOutOfMemory);
+  noMemoryText = std::make_unique<ResString>(textnumber::kNoMemory);
+  outOfMemoryText = std::make_unique<ResString>(textnumber::kOutOfMemory);
 }
 
 void ReleaseOutOfMemoryTexts() {
@@ -69,9 +66,9 @@ int RunMessageLoop() {
 
 int ReportFailure(int condition, int number, const char* module, int line) {
   if (!condition) return 0;
-  if (number == kNoMemory && noMemoryText)
+  if (number == textnumber::kNoMemory && noMemoryText)
     return ReportText(condition, noMemoryText->Text(), module, line, number);
-  if (number == kOutOfMemory && outOfMemoryText)
+  if (number == textnumber::kOutOfMemory && outOfMemoryText)
     return ReportText(condition, outOfMemoryText->Text(), module, line, number);
   const ResString text(number);
   return ReportText(condition, text.Text(), module, line, number);
@@ -81,15 +78,15 @@ int ReportText(int condition, const char* text, const char* module, int line, in
   if (!condition) return 0;
   // A null text is what a failed allocation leaves: it is reported as the lack of memory.
   if (!text || isPreloaded(text, noMemoryText)) {
-    reportOutOfMemory(text ? text : noMemoryText ? noMemoryText->Text() : "", kNoMemory);
+    reportOutOfMemory(text ? text : noMemoryText ? noMemoryText->Text() : "", textnumber::kNoMemory);
     return 0;
   }
   if (isPreloaded(text, outOfMemoryText)) {
-    reportOutOfMemory(text, kOutOfMemory);
+    reportOutOfMemory(text, textnumber::kOutOfMemory);
     return 0;
   }
   const ResString message =
-      module ? FormatText(ResString(kModuleAndLine).Text(), {text, module, line}) : ResString(text);
-  const ResString caption(kApplicationName);
+      module ? FormatText(ResString(textnumber::kModuleAndLine).Text(), {text, module, line}) : ResString(text);
+  const ResString caption(textnumber::kApplicationName);
   return MessageDialog(caption.Text(), message.Text(), number, false, nullptr) ? 1 : 0;
 }

@@ -9,12 +9,12 @@
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
+#include "orviko/core/textnumbers.h"
 
 namespace pn = profilename;
 
 namespace {
 
-constexpr int kInternalError = 10315;  // "Ohjelman sisäinen virhe!"
 constexpr const char* kModule = "ANIMATIO";
 constexpr int kDefaultImageLimit = 100;
 constexpr int kDefaultInterval = 1000;
@@ -33,7 +33,7 @@ bool slotsConsistent(const FrameList& list) {
 int walkableCount(const FrameList& list) { return std::clamp(list.count, 0, kMaxImageFiles); }
 
 void checkSlots(const FrameList& list) {
-  ReportFailure(!slotsConsistent(list), kInternalError, kModule, __LINE__);
+  ReportFailure(!slotsConsistent(list), textnumber::kInternalError, kModule, __LINE__);
 }
 
 // The path less its "./", base directory and "/": the part the series section stores.

@@ -18,7 +18,7 @@ constexpr platform::ControlTemplate kControls[] = {
     {-1, ControlKind::StaticText, "Kuvat ja ohje: Pilvikko-tiimi", 118, 40, 94, 8},
     {-1, ControlKind::StaticText, "Kiitos kaikille koekäyttäjille!", 118, 52, 94, 13},
     {300, ControlKind::HorizontalLine, "", 0, 69, 219, 1},
-    {kCommandOk, ControlKind::PushButton, "&Ok", 94, 73, 52, 18, CtlStyle::DefaultButton},
+    {commandnumber::kOk, ControlKind::PushButton, "&Ok", 94, 73, 52, 18, CtlStyle::DefaultButton},
 };
 constexpr platform::DialogTemplate kTemplate{"Tietoja Pilvikkosta", 18, 31, 217, 90,
                                              platform::DlgStyle::Popup | platform::DlgStyle::Caption |

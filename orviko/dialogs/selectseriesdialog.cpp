@@ -18,6 +18,7 @@
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
 #include "orviko/core/seriesentry.h"
+#include "orviko/core/textnumbers.h"
 #include "platform/core/dostime.h"
 #include "platform/gui/winhelp.h"
 
@@ -59,11 +60,6 @@ constexpr int kPanelFirst = kBackgroundList;
 constexpr int kPanelLast = kAutoStart;
 
 // Texts and help.
-constexpr int kNoPicture = 10111;      // "<ei kuvaa>"
-constexpr int kOnlyAvailable = 10222;  // "Huomautus:\n  Vain %d kuvaa saatavilla"
-constexpr int kShownOnly = 10226;      // "Näytetään vain %d kuvaa!..."
-constexpr int kShownAtMost = 10227;    // "Ohjelma näyttää enintään %d kuvaa kerrallaan."
-constexpr int kHelpFile = 10105;       // "ORVIKO.HLP"
 constexpr int kHelpCompact = 120;
 constexpr int kHelpFull = 125;
 
@@ -86,12 +82,12 @@ constexpr platform::ControlTemplate kControls[] = {
     {-1, ControlKind::StaticText, "kuvat:", 16, 109, 26, 8},
     {kImageList, ControlKind::ListBox, "", 44, 103, 66, 64, CtlStyle::Notify | CtlStyle::MultipleSel},
     {103, ControlKind::VerticalLine, "", 114, -1, 2, 172},
-    {kCommandOk, ControlKind::PushButton, "&Ok", 116, 12, 44, 14, CtlStyle::DefaultButton},
-    {kCommandCancel, ControlKind::PushButton, "&Peruuta", 116, 33, 44, 14},
+    {commandnumber::kOk, ControlKind::PushButton, "&Ok", 116, 12, 44, 14, CtlStyle::DefaultButton},
+    {commandnumber::kCancel, ControlKind::PushButton, "&Peruuta", 116, 33, 44, 14},
     {kSettingsButton, ControlKind::PushButton, "A&setukset", 116, 54, 44, 14},
     {kSaveButton, ControlKind::PushButton, "&Talleta", 116, 75, 45, 15},
     {kDeleteButton, ControlKind::PushButton, "Tuhoa", 116, 96, 45, 15},
-    {kCommandHelp, ControlKind::PushButton, "&Apua", 116, 149, 44, 14},
+    {commandnumber::kHelp, ControlKind::PushButton, "&Apua", 116, 149, 44, 14},
     {kCompactEdge, ControlKind::VerticalLine, "", 162, -1, 1, 174},
     {104, ControlKind::GroupBox, "Kuva:", 164, 2, 81, 56},
     {-1, ControlKind::StaticText, "Ta&ustakuva:", 166, 12, 60, 8},
@@ -238,7 +234,7 @@ void SelectSeriesDialog::showSettings() {
 // the first entry after the first that begins with it (then the first entry), as a combo box
 // search does. A name that matches nothing leaves the list without a selection.
 void SelectSeriesDialog::fillLayerList(int id, const ResString& directory, ResString& name) {
-  const ResString noPicture(kNoPicture);
+  const ResString noPicture(textnumber::kNoPicture);
   if (*name.Text() == '\0') name.Assign(noPicture);
   ComboResetContent(id);
   ComboAddString(id, noPicture.Text());
@@ -287,7 +283,7 @@ void SelectSeriesDialog::transferToWorkingCopy() {
     entry_.newestCount = GetDlgItemInt(kCount, nullptr, false);
     for (int i = 0; i < frames.count; ++i) frames.frames[i]->selected = i >= frames.count - entry_.newestCount;
     if (frames.count < entry_.newestCount)
-      ReportText(1, FormatText(ResString(kOnlyAvailable).Text(), {frames.count}).Text(), nullptr, 0, kOnlyAvailable);
+      ReportText(1, FormatText(ResString(textnumber::kOnlyAvailable).Text(), {frames.count}).Text(), nullptr, 0, textnumber::kOnlyAvailable);
   }
   entry_.size = IsDlgButtonChecked(kSize1) ? 1 : 2;
   entry_.twoWindows = IsDlgButtonChecked(kTwoWindows);
@@ -300,7 +296,7 @@ void SelectSeriesDialog::transferToWorkingCopy() {
   entry_.autoStart = IsDlgButtonChecked(kAutoStart);
 
   // A list without a selection (its stored file has gone) keeps the stored name.
-  const ResString noPicture(kNoPicture);
+  const ResString noPicture(textnumber::kNoPicture);
   auto takeLayer = [&](int id, ResString& name) {
     const int selected = ComboGetCurSel(id);
     if (selected >= 0) name.Assign(ComboGetLBText(id, selected).c_str());
@@ -320,8 +316,8 @@ void SelectSeriesDialog::limitShownImages() {
     if (++shown > limit) frames.frames[i]->selected = false;
   }
   if (shown <= limit || !MessagesAllowed()) return;
-  const ResString format(limit == kMaxShownImages ? kShownAtMost : kShownOnly);
-  ReportText(1, FormatText(format.Text(), {limit}).Text(), nullptr, 0, kShownOnly);
+  const ResString format(limit == kMaxShownImages ? textnumber::kShownAtMost : textnumber::kShownOnly);
+  ReportText(1, FormatText(format.Text(), {limit}).Text(), nullptr, 0, textnumber::kShownOnly);
 }
 
 void SelectSeriesDialog::layOut() {
@@ -376,10 +372,10 @@ void SelectSeriesDialog::handleCommand(int id, int notify) {
     case kImageList:
       if (IsDlgButtonChecked(kChosen)) SetDlgItemInt(kCount, ListGetSelCount(kImageList));
       break;
-    case kCommandOk:
+    case commandnumber::kOk:
       transferToWorkingCopy();
       limitShownImages();
-      endDialog(kCommandOk);
+      endDialog(commandnumber::kOk);
       break;
     case kSettingsButton:
       settingsPanel_ = !settingsPanel_;
@@ -388,8 +384,8 @@ void SelectSeriesDialog::handleCommand(int id, int notify) {
     case kDeleteButton:
       if (editingAllowed_) deleteSelectedSeries();
       break;
-    case kCommandHelp:
-      WinHelp(parentWidget(), ResString(kHelpFile).Text(), HELP_CONTEXT,
+    case commandnumber::kHelp:
+      WinHelp(parentWidget(), ResString(textnumber::kHelpFile).Text(), HELP_CONTEXT,
               settingsPanel_ ? kHelpFull : kHelpCompact);
       break;
     // "&Talleta" (805) opens the save series dialog, which this program does not have yet.

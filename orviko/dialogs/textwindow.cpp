@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <array>
 
+#include "orviko/core/commandnumbers.h"
 #include "platform/gui/menutemplate.h"
 
 namespace {
@@ -16,7 +17,7 @@ using platform::MenuItemTemplate;
 // Menu resource "MENU_EDIT".
 constexpr std::array<MenuItemTemplate, 16> kEditMenu{{
     {MenuEntry::Popup, 0, "&Muokkaa"},
-    {MenuEntry::Item, TextWindow::kCopy, "&Kopioi\tCtrl+Ins"},
+    {MenuEntry::Item, commandnumber::kCopyPicture, "&Kopioi\tCtrl+Ins"},
     {MenuEntry::EndPopup},
     {MenuEntry::Popup, 0, "&Kirjaisin"},
     {MenuEntry::Popup, 0, "&Fontti"},
@@ -74,7 +75,7 @@ void TextWindow::SetText(const char* text) {
 }
 
 void TextWindow::Command(int id) {
-  if (id == kCopy) {
+  if (id == commandnumber::kCopyPicture) {
     QMetaObject::invokeMethod(text_, &QPlainTextEdit::copy, Qt::QueuedConnection);
   } else if (IsFamily(id)) {
     family_ = id;

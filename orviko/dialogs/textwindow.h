@@ -20,7 +20,6 @@ class TextWindow : public QWidget {
   static constexpr int kSmallestSize = 181;
   static constexpr int kNormalSize = 185;
   static constexpr int kLargestSize = 195;
-  static constexpr int kCopy = 160;
 
   // A window of `size` (480 x 300 for a zero width or height) owned by `owner`. Choices outside
   // the menu's ranges fall back to Swiss and the normal size.

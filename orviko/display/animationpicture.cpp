@@ -7,6 +7,7 @@
 
 #include "orviko/core/messagesallowed.h"
 #include "orviko/core/report.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
 #include "orviko/display/pictureplacement.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr const char* kModule = "ANIMWND";
-constexpr int kBadColourCount = 10205;
-constexpr int kOutOfMemory = 10324;
 
 // A frame palette beyond this many entries leaves too few for the rest of the desktop.
 constexpr int kMostFrameColours = 210;
@@ -39,7 +38,7 @@ void AnimationPicture::Prepare(QSize frameSize, int zoom, int zoomX, int zoomY) 
     buffer_.emplace(frameSize);
     if (!buffer_->IsValid()) {
       buffer_.reset();
-      ReportFailure(1, kOutOfMemory, kModule, 180);
+      ReportFailure(1, textnumber::kOutOfMemory, kModule, 180);
     }
   }
   zoom_.Reset(frameSize.width(), frameSize.height());
@@ -76,7 +75,7 @@ LogPalette AnimationPicture::PaletteFor(const FrameSeries& series) {
   LogPalette palette;
   if (const FrameBitmap* newest = series.Frame(series.Count())) newest->FillPalette(palette);
   if (palette.count == 0 || palette.count > kMostFrameColours) {
-    ReportFailure(MessagesAllowed(), kBadColourCount, nullptr, 0);
+    ReportFailure(MessagesAllowed(), textnumber::kBadColourCount, nullptr, 0);
     BuildDefaultPalette(palette);
   }
   return palette;

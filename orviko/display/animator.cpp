@@ -8,6 +8,7 @@
 #include <new>
 
 #include "orviko/core/catalogue.h"
+#include "orviko/core/commandnumbers.h"
 #include "orviko/core/filenames.h"
 #include "orviko/core/messagesallowed.h"
 #include "orviko/core/messagewindow.h"
@@ -16,6 +17,7 @@
 #include "orviko/core/report.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textbar.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/dialogs/bulletindialog.h"
 #include "orviko/dialogs/seconddisplay.h"
 #include "orviko/dialogs/seconddisplaypicture.h"
@@ -26,35 +28,16 @@
 #include "orviko/display/magnifiercursor.h"
 #include "orviko/display/textfile.h"
 #include "platform/core/messages.h"
+#include "platform/gui/bwcclook.h"
 
 namespace {
 
 constexpr const char* kModule = "ANIMWND";
 
-// Commands of the main window.
-constexpr int kBackwardsCommand = 101;
-constexpr int kForwardsCommand = 105;
-constexpr int kLastFrameCommand = 106;
-constexpr int kSizeCommand = 150;
-constexpr int kSecondWindowCommand = 151;
-constexpr int kTextWindowCommand = 152;
-constexpr int kOk = 800;
 // The detail of a command the animation window gives itself rather than the user.
 constexpr int kFromAnimator = 1;
 
-constexpr int kSecondWindowCaption = 10011;  // "Pilvikko - Animaatio"
-constexpr int kTextWindowCaption = 10012;    // "Pilvikko - Teksti"
-constexpr int kReadingImages = 10201;        // "Luetaan kuvatiedostoja"
-constexpr int kFullZoom = 10224;
-constexpr int kInternalError = 10315;
-constexpr int kOutOfMemory = 10324;
-
 constexpr int kReloadCheckMs = 5000;
-
-constexpr int kDefaultTextSize = 185;
-constexpr int kDefaultTextFamily = 171;
-
-const QColor kLightGrey(192, 192, 192);
 
 // Beside the main window, moved left where it would reach past the screen's right edge.
 QPoint BesideOrInside(QPoint wanted, int width, const QWidget* mainWindow) {
@@ -107,7 +90,7 @@ void ZEFAppAnimator::SetupWindow(const std::string& startSeries) {
                                            : ResString(startSeries.c_str());
   std::unique_ptr<SeriesEntry> entry(new (std::nothrow) SeriesEntry(id.Text()));
   if (!entry) {
-    ReportFailure(1, kOutOfMemory, kModule, 1402);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, 1402);
     return;
   }
   LoadSeries(entry.get());
@@ -118,7 +101,7 @@ void ZEFAppAnimator::SetupWindow(const std::string& startSeries) {
 bool ZEFAppAnimator::LoadSeries(const SeriesEntry* settings) {
   reloadPending_ = false;
   if (!settings) return false;
-  host_.Command(kLastFrameCommand, kFromAnimator);
+  host_.Command(commandnumber::kLastFrame, kFromAnimator);
   if (secondWindow_) ToggleSecondWindow(false);
   if (textWindow_) ToggleTextWindow(false);
   ReadDisplayMethod();
@@ -131,7 +114,7 @@ bool ZEFAppAnimator::LoadSeries(const SeriesEntry* settings) {
   std::unique_ptr<MessageWindow> wait;
   if (MessagesAllowed()) {
     // Without an owner: disabling the main window below must not disable its Cancel button.
-    wait = std::make_unique<MessageWindow>(nullptr, ResString(kReadingImages).Text(), true,
+    wait = std::make_unique<MessageWindow>(nullptr, ResString(textnumber::kReadingImages).Text(), true,
                                            [this] { abort_ = true; });
     wait->show();
   }
@@ -145,22 +128,22 @@ bool ZEFAppAnimator::LoadSeries(const SeriesEntry* settings) {
   wait.reset();
 
   picture_.Prepare(PictureSize(), settings_->zoom, settings_->zoomX, settings_->zoomY);
-  if (!series_) ReportFailure(1, kOutOfMemory, kModule, 474);
+  if (!series_) ReportFailure(1, textnumber::kOutOfMemory, kModule, 474);
   picture_.DropPicture();
   picture_.SetPalette(palette);
   RealizeOwnPalette();
   busy_ = false;
   if (!series_) return false;
 
-  if (settings_->twoWindows) Post(kSecondWindowCommand, 0);
-  if (settings_->textWindow) Post(kTextWindowCommand, 0);
+  if (settings_->twoWindows) Post(commandnumber::kSecondWindow, 0);
+  if (settings_->textWindow) Post(commandnumber::kTextWindow, 0);
   PostPictureSize();
   if (settings_->autoStart && series_->Count() >= 2) {
     FirstFrame();
-    Post(kForwardsCommand, kFromAnimator);
+    Post(commandnumber::kPlayForwards, kFromAnimator);
   } else {
     LastFrame();
-    Post(kLastFrameCommand, kFromAnimator);
+    Post(commandnumber::kLastFrame, kFromAnimator);
   }
   return true;
 }
@@ -168,27 +151,27 @@ bool ZEFAppAnimator::LoadSeries(const SeriesEntry* settings) {
 void ZEFAppAnimator::SelectSeries(int flag) {
   if (busy_) return;
   const int playing = timer_;
-  if (playing) host_.Command(kLastFrameCommand, kFromAnimator);
+  if (playing) host_.Command(commandnumber::kLastFrame, kFromAnimator);
   std::unique_ptr<SeriesEntry> copy(new (std::nothrow) SeriesEntry(*settings_));
   if (!copy) {
-    ReportFailure(1, kOutOfMemory, kModule, 541);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, 541);
     return;
   }
-  if (host_.RunSelectSeriesDialog(*copy, flag) == kOk) {
+  if (host_.RunSelectSeriesDialog(*copy, flag) == commandnumber::kOk) {
     // Steps queued against the old series must not run against the new one.
     busy_ = true;
     DispatchPendingMessages();
     busy_ = false;
     LoadSeries(copy.get());
   } else if (playing) {
-    host_.Command(playing == kForwards ? kForwardsCommand : kBackwardsCommand, kFromAnimator);
+    host_.Command(playing == kForwards ? commandnumber::kPlayForwards : commandnumber::kPlayBackwards, kFromAnimator);
   }
 }
 
 void ZEFAppAnimator::ReloadSeries() {
   std::unique_ptr<SeriesEntry> copy(new (std::nothrow) SeriesEntry(*settings_));
   if (!copy) {
-    ReportFailure(1, kOutOfMemory, kModule, 616);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, 616);
     return;
   }
   copy->Refresh();
@@ -356,11 +339,11 @@ void ZEFAppAnimator::ToggleSecondWindow(bool closed) {
     return;
   }
   if (closed) {
-    ReportFailure(1, kInternalError, kModule, 1460);
+    ReportFailure(1, textnumber::kInternalError, kModule, 1460);
     return;
   }
   auto* opened =
-      new SecondDisplayWindow(this, *this, ResString(kSecondWindowCaption).Text(), PictureSize());
+      new SecondDisplayWindow(this, *this, ResString(textnumber::kSecondWindowCaption).Text(), PictureSize());
   connect(opened, &SecondDisplayWindow::Closing, this, &ZEFAppAnimator::ChildClosing);
   const QRect main = window()->frameGeometry();
   opened->move(BesideOrInside(QPoint(main.right() + 1, main.top()), opened->width(), window()));
@@ -394,16 +377,16 @@ void ZEFAppAnimator::ToggleTextWindow(bool closed) {
     return;
   }
   if (closed) {
-    ReportFailure(1, kInternalError, kModule, 1529);
+    ReportFailure(1, textnumber::kInternalError, kModule, 1529);
     return;
   }
   const int x = ini.GetInt(section, kSeriesTextX, 0);
   const int y = ini.GetInt(section, kSeriesTextY, 0);
   const int width = ini.GetInt(section, kSeriesTextWidth, 0);
   const int height = ini.GetInt(section, kSeriesTextHeight, 0);
-  auto* opened = new TextWindow(this, ResString(kTextWindowCaption).Text(), QSize(width, height),
-                                ini.GetInt(section, kSeriesTextFont, kDefaultTextFamily),
-                                ini.GetInt(section, kSeriesTextSize, kDefaultTextSize));
+  auto* opened = new TextWindow(this, ResString(textnumber::kTextWindowCaption).Text(), QSize(width, height),
+                                ini.GetInt(section, kSeriesTextFont, TextWindow::kSwiss),
+                                ini.GetInt(section, kSeriesTextSize, TextWindow::kNormalSize));
   connect(opened, &TextWindow::Closing, this, &ZEFAppAnimator::ChildClosing);
   QPoint at =
       (width && height) ? main.topLeft() + QPoint(x, y) : QPoint(main.right() + 1, main.top());
@@ -456,11 +439,11 @@ QSize ZEFAppAnimator::PictureSize() const {
 
 bool ZEFAppAnimator::CommandChecked(int command) const {
   switch (command) {
-    case kSizeCommand:
+    case commandnumber::kWindowSize:
       return settings_->size == 2;
-    case kSecondWindowCommand:
+    case commandnumber::kSecondWindow:
       return secondWindow_ != nullptr;
-    case kTextWindowCommand:
+    case commandnumber::kTextWindow:
       return textWindow_ != nullptr;
     default:
       return false;
@@ -479,7 +462,7 @@ void ZEFAppAnimator::DrawInto(QPainter& painter, const QWidget* target) {
 void ZEFAppAnimator::PaintInto(QPainter& painter, QSize client, int frame, int scale) {
   const QRect drawn = series_ ? picture_.Draw(painter, *series_, frame, scale, client) : QRect();
   const QRegion around = QRegion(QRect(QPoint(0, 0), client)).subtracted(drawn);
-  for (const QRect& part : around) painter.fillRect(part, kLightGrey);
+  for (const QRect& part : around) painter.fillRect(part, platform::kLightGray);
 }
 
 QImage ZEFAppAnimator::PresentLook() {
@@ -493,7 +476,7 @@ QImage ZEFAppAnimator::PresentLook() {
 void ZEFAppAnimator::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (const QImage* kept = picture_.KeptPicture()) {
-    painter.fillRect(rect(), kLightGrey);
+    painter.fillRect(rect(), platform::kLightGray);
     painter.drawImage(0, 0, *kept);
     return;
   }
@@ -519,7 +502,7 @@ void ZEFAppAnimator::ZoomInAt(QPoint windowPoint) {
   const int y = std::max(windowPoint.y(), 0) / scale + zoom.Top().top;
   if (!zoom.ZoomIn(x, y)) {
     // The view stays, and so does the stored zoom, so that a reload shows the same view.
-    ReportFailure(1, kFullZoom, nullptr, 0);
+    ReportFailure(1, textnumber::kFullZoom, nullptr, 0);
     return;
   }
   settings_->zoomX = x;

@@ -7,10 +7,10 @@
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
+#include "orviko/core/textnumbers.h"
 
 namespace {
 
-constexpr int kMethodCorrected = 10601;  // wanted method, method used
 
 DisplayMethod currentMethod;
 
@@ -60,9 +60,9 @@ void ReadDisplayMethod() {
   currentMethod = choice.method;
   if (!DebugFlag()) return;
   if (choice.correctedFrom) {
-    const ResString warning = FormatText(ResString(kMethodCorrected).Text(),
+    const ResString warning = FormatText(ResString(textnumber::kMethodCorrected).Text(),
                                          {*choice.correctedFrom, choice.method.zoomMethod});
-    ReportText(1, warning.Text(), nullptr, 0, kMethodCorrected);
+    ReportText(1, warning.Text(), nullptr, 0, textnumber::kMethodCorrected);
   }
   // A diagnostic for the developer, not a text of the string library.
   const ResString chosen = FormatText("Zoomaustapa: %d\nPuskurointi: %d",

@@ -8,6 +8,7 @@
 #include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
 #include "orviko/core/resstring.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/display/readerplugincache.h"
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"
@@ -15,23 +16,18 @@
 namespace {
 
 constexpr const char* kModule = "BITMAP";
-constexpr int kPluginNameFormat = 10101;  // "%sPIX.DLL"
-constexpr int kReadEntryName = 10151;     // "READIMAGEFILE"
-constexpr int kNoImage = 10501;
-constexpr int kNoReadEntry = 10502;
-constexpr int kNoPlugin = 10503;  // extension, load error
 
-constexpr RGBQUAD kWhite{255, 255, 255, 0};
-constexpr RGBQUAD kBlack{0, 0, 0, 0};
+constexpr RGBQUAD kWhite = MakeRgbQuad(255, 255, 255);
+constexpr RGBQUAD kBlack = MakeRgbQuad(0, 0, 0);
 
 QRgb ToQRgb(const RGBQUAD& c) { return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue); }
 
 }  // namespace
 
-FrameBitmap::FrameBitmap(const char* path, const char* extension, const FrameBitmap* overlay,
-                         const FrameBitmap* background, bool whiteKey)
+FrameBitmap::FrameBitmap(const char* path, const FrameBitmap* overlay, const FrameBitmap* background,
+                         bool whiteKey)
     : keyColour_(whiteKey ? kWhite : kBlack) {
-  Read(path, extension);
+  Read(path);
   if (!IsValid()) return;
   AddStandardColours(view_);
   if (background && background->IsValid()) {
@@ -50,22 +46,19 @@ FrameBitmap::~FrameBitmap() {
   GlobalFree(image_);
 }
 
-void FrameBitmap::Read(const char* path, const char* extension) {
-  const ResString pluginName = FormatText(ResString(kPluginNameFormat).Text(), {extension});
-  const HINSTANCE module = ReaderPluginCache::Process().Load(pluginName.Text());
-  if (module <= HANDLE_ERROR_LIMIT) {
-    const ResString message =
-        FormatText(ResString(kNoPlugin).Text(), {extension, static_cast<long long>(module)});
-    ReportText(MessagesAllowed(), message.Text(), kModule, 360, kNoPlugin);
+void FrameBitmap::Read(const char* path) {
+  const ReaderPluginCache::Reader reader = ReaderPluginCache::Process().ForFile(path);
+  if (reader.loadError) {
+    const ResString message = FormatText(ResString(textnumber::kNoPlugin).Text(),
+                                         {reader.extension.c_str(), static_cast<long long>(reader.loadError)});
+    ReportText(MessagesAllowed(), message.Text(), kModule, 360, textnumber::kNoPlugin);
     return;
   }
-  const auto readImageFile =
-      reinterpret_cast<ReadImageFileProc>(GetProcAddress(module, ResString(kReadEntryName).Text()));
-  if (!readImageFile) {
-    ReportFailure(MessagesAllowed(), kNoReadEntry, kModule, 313);
+  if (!reader.entry) {
+    ReportFailure(MessagesAllowed(), textnumber::kNoReadEntry, kModule, 313);
     return;
   }
-  HGLOBAL block = readImageFile(path);
+  HGLOBAL block = reader.entry(path);
   // A block that does not hold what the contract promises is no image either: drawing it
   // would read past its end.
   DibView view = DibView::Of(GlobalLock(block), GlobalSize(block));
@@ -74,7 +67,7 @@ void FrameBitmap::Read(const char* path, const char* extension) {
     block = GlobalFree(block);
   }
   if (!block) {
-    ReportFailure(DebugFlag(), kNoImage, kModule, 308);
+    ReportFailure(DebugFlag(), textnumber::kNoImage, kModule, 308);
     return;
   }
   image_ = block;

@@ -16,12 +16,12 @@ class QPainter;
 
 class FrameBitmap {
  public:
-  // Reads `path` through the reader plug-in for `extension` and prepares it. Pixels of the key
+  // Reads `path` through the reader plug-in for its extension and prepares it. Pixels of the key
   // colour (white with `whiteKey`, else black) are transparent to the layers: the background
   // shows through them, and the overlay's own key-coloured pixels are not laid over. Failures
   // leave the bitmap invalid and are reported as far as messages are allowed.
-  FrameBitmap(const char* path, const char* extension, const FrameBitmap* overlay,
-              const FrameBitmap* background, bool whiteKey);
+  FrameBitmap(const char* path, const FrameBitmap* overlay, const FrameBitmap* background,
+              bool whiteKey);
   ~FrameBitmap();
   FrameBitmap(const FrameBitmap&) = delete;
   FrameBitmap& operator=(const FrameBitmap&) = delete;
@@ -45,7 +45,7 @@ class FrameBitmap {
   HGLOBAL CopyForClipboard() const;
 
  private:
-  void Read(const char* path, const char* extension);
+  void Read(const char* path);
 
   HGLOBAL image_{nullptr};
   DibView view_;

@@ -11,19 +11,13 @@
 #include "orviko/core/report.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textbar.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/display/textfile.h"
 #include "platform/core/dostime.h"
 
 namespace {
 
 constexpr const char* kModule = "SERIES";
-constexpr int kFrameCaptionSuffix = 10018;  // " ... paina <F7>"
-constexpr int kTextExtension = 10104;       // "TXT"
-constexpr int kProgress = 10202;            // file name, number, count
-constexpr int kRejectedCaption = 10203;     // "Kuva hylätty."
-constexpr int kNoFrames = 10206;
-constexpr int kOutOfMemory = 10324;
-constexpr int kDeleteDamaged = 10900;  // full path
 
 // File times before 1981 are no real image dates (a DOS file date starts at 1980).
 constexpr int kFirstRealYear = 81;
@@ -32,7 +26,7 @@ constexpr int kFirstRealYear = 81;
 std::string TextFilePath(const std::string& imagePath) {
   const std::size_t dot = imagePath.rfind('.');
   if (dot == std::string::npos) return {};
-  return imagePath.substr(0, dot + 1) + ResString(kTextExtension).Text();
+  return imagePath.substr(0, dot + 1) + ResString(textnumber::kTextExtension).Text();
 }
 
 // The text that accompanies an image, empty when there is none.
@@ -49,8 +43,8 @@ ResString FrameTitle(const char* titleName, const std::tm& time) {
 
 void AskToDeleteDamaged(const std::string& path) {
   if (!MessagesAllowed()) return;
-  const ResString question = FormatText(ResString(kDeleteDamaged).Text(), {path.c_str()});
-  if (MessageDialog(ResString(kRejectedCaption).Text(), question.Text(), kDeleteDamaged, true,
+  const ResString question = FormatText(ResString(textnumber::kDeleteDamaged).Text(), {path.c_str()});
+  if (MessageDialog(ResString(textnumber::kRejectedCaption).Text(), question.Text(), textnumber::kDeleteDamaged, true,
                     nullptr)) {
     std::remove(path.c_str());
   }
@@ -64,7 +58,7 @@ class Progress {
   void Step(std::string_view name) {
     ++done_;
     if (!bar_) return;
-    bar_->SetText(FormatText(ResString(kProgress).Text(), {name, done_, total_}).Text());
+    bar_->SetText(FormatText(ResString(textnumber::kLoadProgress).Text(), {name, done_, total_}).Text());
   }
 
  private:
@@ -79,8 +73,8 @@ std::unique_ptr<FrameBitmap> LoadLayer(const ResString& name, const ResString& d
   progress.Step(name.Text());
   const ResString path = JoinPath(directory.Text(), name.Text());
   auto layer =
-      std::make_unique<FrameBitmap>(platform::ResolveCaseInsensitive(path.Text()).c_str(),
-                                    FileExtension(name.Text()).c_str(), nullptr, nullptr, whiteKey);
+      std::make_unique<FrameBitmap>(platform::ResolveCaseInsensitive(path.Text()).c_str(), nullptr,
+                                    nullptr, whiteKey);
   if (!layer->IsValid()) layer.reset();
   return layer;
 }
@@ -101,7 +95,7 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   for (int i = 1; i <= list.count && !abort && i <= kMaxFrames; ++i) {
     // The safety pool is gone only when memory has run out: stop before using more.
     if (!SafetyPoolHeld()) {
-      ReportFailure(1, kOutOfMemory, kModule, 111);
+      ReportFailure(1, textnumber::kOutOfMemory, kModule, 111);
       break;
     }
     const FrameEntry* entry = list.frames[list.count - i].get();
@@ -110,10 +104,9 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
     const std::string path = platform::ResolveCaseInsensitive(
         JoinPath(list.imageDirectory.Text(), entry->fileName.Text()).Text());
     std::unique_ptr<FrameBitmap> bitmap(
-        new (std::nothrow) FrameBitmap(path.c_str(), FileExtension(entry->fileName.Text()).c_str(),
-                                       overlay.get(), background.get(), whiteKey));
+        new (std::nothrow) FrameBitmap(path.c_str(), overlay.get(), background.get(), whiteKey));
     if (!bitmap) {
-      ReportFailure(1, kOutOfMemory, kModule, 132);
+      ReportFailure(1, textnumber::kOutOfMemory, kModule, 132);
       break;
     }
     if (!bitmap->IsValid()) {
@@ -126,7 +119,7 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   }
 
   if (frames_.empty()) {
-    ReportFailure(1, kNoFrames, nullptr, 0);
+    ReportFailure(1, textnumber::kNoFrames, nullptr, 0);
     return;
   }
   size_ = Frame(1)->Size();
@@ -180,7 +173,7 @@ ResString FrameSeries::Caption(int n) const {
   const bool moreLines = lineEnd != std::string_view::npos;
   const std::string firstLine(text.substr(0, lineEnd));
   ResString caption(firstLine.empty() ? slot->title.Text() : firstLine.c_str());
-  if (moreLines) caption.Append(ResString(kFrameCaptionSuffix).Text());
+  if (moreLines) caption.Append(ResString(textnumber::kFrameCaptionSuffix).Text());
   return caption;
 }
 

@@ -1,8 +1,9 @@
 #include "orviko/display/readerplugincache.h"
 
 #include <QCoreApplication>
-#include <cstring>
 
+#include "orviko/core/resstring.h"
+#include "orviko/core/textnumbers.h"
 #include "platform/core/modules.h"
 
 namespace {
@@ -17,7 +18,7 @@ void releaseProcessCache() {
 }  // namespace
 
 ReaderPluginCache::~ReaderPluginCache() {
-  for (int i = 0; i < count_; ++i) FreeLibrary(modules_[i]);
+  for (int i = 0; i < count_; ++i) FreeLibrary(loaded_[i].module);
 }
 
 ReaderPluginCache& ReaderPluginCache::Process() {
@@ -30,17 +31,28 @@ ReaderPluginCache& ReaderPluginCache::Process() {
   return *processCache;
 }
 
-HINSTANCE ReaderPluginCache::Load(const char* name) {
-  for (int i = 0; i < count_; ++i)
-    if (std::strcmp(names_[i].Text(), name) == 0) return modules_[i];
-  const HINSTANCE module = LoadLibrary(name);
-  if (module <= HANDLE_ERROR_LIMIT) return module;
+ReaderPluginCache::Reader ReaderPluginCache::ForFile(const char* path) {
+  Reader reader{ImageFileExtension(path)};
+  for (int i = 0; i < count_; ++i) {
+    if (loaded_[i].extension == reader.extension) {
+      reader.entry = loaded_[i].entry;
+      return reader;
+    }
+  }
+  const ResString moduleName =
+      FormatText(ResString(textnumber::kPluginNameFormat).Text(), {reader.extension.c_str()});
+  const HINSTANCE module = LoadLibrary(moduleName.Text());
+  if (module <= HANDLE_ERROR_LIMIT) {
+    reader.loadError = module;
+    return reader;
+  }
   if (count_ == kMaxModules) {
     FreeLibrary(module);
-    return ERROR_OUT_OF_MEMORY;
+    reader.loadError = ERROR_OUT_OF_MEMORY;
+    return reader;
   }
-  modules_[count_] = module;
-  names_[count_].Assign(name);
-  ++count_;
-  return module;
+  reader.entry = reinterpret_cast<ReadImageFileProc>(
+      GetProcAddress(module, ResString(textnumber::kReadEntryName).Text()));
+  loaded_[count_++] = Loaded{reader.extension, module, reader.entry};
+  return reader;
 }

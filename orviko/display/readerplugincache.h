@@ -1,16 +1,27 @@
-// The reader plug-ins loaded so far. A plug-in once loaded stays loaded until the program ends,
-// so each file of a series does not load its reader again; a failed load is not remembered, so
-// the next file of that kind tries again.
+// The reader plug-ins loaded so far, one per image file extension. A plug-in once loaded stays
+// loaded until the program ends, so the files of a series find their reader's entry without
+// building its name or loading it again; a failed load is not remembered, so the next file of
+// that kind tries again.
 #pragma once
 
 #include <array>
+#include <string>
 
-#include "orviko/core/resstring.h"
 #include "platform/core/wintypes.h"
+#include "readers/imagereader.h"
 
 class ReaderPluginCache {
  public:
   static constexpr int kMaxModules = 20;
+
+  // What an image file finds: its extension and its reader's entry, which is null when the
+  // module did not load (`loadError` is then the platform's load error, or ERROR_OUT_OF_MEMORY
+  // when 20 modules are loaded already) or has no read entry (`loadError` is 0).
+  struct Reader {
+    std::string extension;
+    ReadImageFileProc entry{nullptr};
+    HINSTANCE loadError{0};
+  };
 
   ReaderPluginCache() = default;
   // Frees every module loaded through this cache.
@@ -21,13 +32,17 @@ class ReaderPluginCache {
   // The process's cache, made on first use and freed when the application object ends.
   static ReaderPluginCache& Process();
 
-  // The module loaded under `name` (compared exactly); a result below 32 is the platform's
-  // load error, or 0 when 20 modules are loaded already.
-  HINSTANCE Load(const char* name);
+  // The reader of the file at `path`, by its extension (compared exactly).
+  Reader ForFile(const char* path);
   int Count() const { return count_; }
 
  private:
-  std::array<HINSTANCE, kMaxModules> modules_{};
-  std::array<ResString, kMaxModules> names_;
+  struct Loaded {
+    std::string extension;
+    HINSTANCE module{0};
+    ReadImageFileProc entry{nullptr};
+  };
+
+  std::array<Loaded, kMaxModules> loaded_{};
   int count_{0};
 };

@@ -1,12 +1,12 @@
 // Accelerator table 700 of the main window (virtual keys).
 #pragma once
 
-#include "orviko/core/maincommands.h"
+#include "orviko/core/commandnumbers.h"
 #include "platform/gui/menutemplate.h"
 
 namespace resources {
 
-namespace mc = maincommand;
+namespace mc = commandnumber;
 
 inline constexpr platform::AcceleratorTemplate kAccelerators700[] = {
     {QKeyCombination(Qt::Key_F1), mc::kHelp},

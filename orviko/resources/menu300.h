@@ -1,14 +1,14 @@
 // Menu resource 300, the main window's menu bar. The help menu stands at the right end.
 #pragma once
 
-#include "orviko/core/maincommands.h"
+#include "orviko/core/commandnumbers.h"
 #include "platform/gui/menutemplate.h"
 
 namespace resources {
 
 using platform::MenuEntry;
 using platform::MenuFlag;
-namespace mc = maincommand;
+namespace mc = commandnumber;
 
 inline constexpr platform::MenuItemTemplate kMenu300[] = {
     {MenuEntry::Popup, 0, "&Kuvasarja"},

@@ -33,6 +33,8 @@ TEST(ReaderModuleNameTest, TheExtensionIsTakenFromTheLastFiveCharacters) {
       {"R5121430.GIF", "GIFPIX.DLL"}, {"k5121430.jpg", "jpgPIX.DLL"}, {"B.BMP", "BMPPIX.DLL"},
       {"photo.jpeg", "jpegPIX.DLL"},  {"a.b.GIF", "GIFPIX.DLL"},     {"archive.tar.gz", "gzPIX.DLL"},
       {"R5121430", "PIX.DLL"},        {"a.longext", "PIX.DLL"},      {"", "PIX.DLL"},
+      // Only the name counts, not a dot in a directory before it.
+      {"kuvat/R5121430.GIF", "GIFPIX.DLL"}, {"ab.c/d", "PIX.DLL"},   {"x.y\\R5121430", "PIX.DLL"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReaderModuleName(c.file), c.module) << c.file;
 }

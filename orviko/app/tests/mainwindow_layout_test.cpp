@@ -7,13 +7,13 @@
 
 #include "orviko/app/tests/mainwindowtest.h"
 #include "orviko/core/buttonbar.h"
-#include "orviko/core/maincommands.h"
+#include "orviko/core/commandnumbers.h"
 #include "orviko/core/textbar.h"
 #include "platform/gui/bitmapbutton.h"
 
 namespace {
 
-namespace mc = maincommand;
+namespace mc = commandnumber;
 using mainwindowtest::MainWindowTest;
 using mainwindowtest::SeriesSpec;
 

@@ -5,7 +5,7 @@
 
 #include "orviko/app/tests/mainwindowtest.h"
 #include "orviko/core/buttonbar.h"
-#include "orviko/core/maincommands.h"
+#include "orviko/core/commandnumbers.h"
 #include "orviko/core/modeflags.h"
 #include "orviko/core/tests/coretest.h"
 #include "platform/gui/bitmapbutton.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace mc = maincommand;
+namespace mc = commandnumber;
 using mainwindowtest::MainWindowTest;
 using mainwindowtest::SeriesSpec;
 

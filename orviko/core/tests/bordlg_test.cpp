@@ -35,7 +35,7 @@ class RecordingDialog : public bordlg_ZEF {
  protected:
   void handleCommand(int id, int notify) override {
     commands.push_back(id);
-    if (id == kCommandCancel && takesCancelOver_) return;
+    if (id == commandnumber::kCancel && takesCancelOver_) return;
     bordlg_ZEF::handleCommand(id, notify);
   }
 

@@ -1,3 +1,4 @@
+#include "orviko/core/commandnumbers.h"
 #include "orviko/dialogs/textwindow.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(TextWindowTest, CopyPutsTheSelectedLinesOnTheClipboard) {
   window.SetText("yksi\r\nkaksi\r\nkolme\r\nneljä");
   EXPECT_EQ(window.TextControl()->toPlainText(), QString("yksi\nkaksi\nkolme\nneljä"));
   QGuiApplication::clipboard()->setText("ennen");
-  window.Command(TextWindow::kCopy);
+  window.Command(commandnumber::kCopyPicture);
   QCoreApplication::processEvents();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("ennen"));  // nothing selected
 
@@ -103,7 +104,7 @@ TEST_F(TextWindowTest, CopyPutsTheSelectedLinesOnTheClipboard) {
   cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
   cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
   window.TextControl()->setTextCursor(cursor);
-  window.Command(TextWindow::kCopy);
+  window.Command(commandnumber::kCopyPicture);
   QCoreApplication::processEvents();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("yksi\nkaksi\nkolme"));
 }

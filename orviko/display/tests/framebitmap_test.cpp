@@ -1,7 +1,10 @@
 #include "orviko/display/framebitmap.h"
 
 #include <QPainter>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "orviko/display/readerplugincache.h"
 #include "orviko/display/tests/dibfixture.h"
@@ -13,6 +16,25 @@ namespace {
 using displaytest::Colour;
 using displaytest::DistinctColours;
 using displaytest::WriteBmp;
+
+// A program directory of the test's own holding `names`, each a copy of the package's module
+// `original`; modules resolve there while it lives.
+class ProgramDirectoryWith {
+ public:
+  ProgramDirectoryWith(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                       const char* original)
+      : saved_(getenv("PILVIKKO_PROGRAM_DIR")) {
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : names) std::filesystem::copy_file(std::filesystem::path(saved_) / original, folder / name);
+    setenv("PILVIKKO_PROGRAM_DIR", folder.c_str(), 1);
+  }
+  ~ProgramDirectoryWith() { setenv("PILVIKKO_PROGRAM_DIR", saved_.c_str(), 1); }
+  ProgramDirectoryWith(const ProgramDirectoryWith&) = delete;
+  ProgramDirectoryWith& operator=(const ProgramDirectoryWith&) = delete;
+
+ private:
+  std::string saved_;
+};
 
 class FrameBitmapTest : public displaytest::DisplayTest {
  protected:
@@ -42,7 +64,7 @@ TEST_F(FrameBitmapTest, AnUnreadableFileIsInvalidAndReportedOnlyInDebugMode) {
   testsupport::writeFile(path, "BM this is no bitmap");
   for (bool debug : {false, true}) {
     SetDebug(debug);
-    FrameBitmap frame(path.c_str(), "BMP", nullptr, nullptr, false);
+    FrameBitmap frame(path.c_str(), nullptr, nullptr, false);
     EXPECT_FALSE(frame.IsValid());
     EXPECT_EQ(frame.Size(), QSize(0, 0));
   }
@@ -57,7 +79,7 @@ TEST_F(FrameBitmapTest, AFileTypeWithoutReaderNamesTheTypeAndTheLoadErrorWhenAll
   testsupport::writeFile(path, "whatever");
   for (bool allowed : {true, false}) {
     SetMessagesAllowed(allowed);
-    EXPECT_FALSE(FrameBitmap(path.c_str(), "PCX", nullptr, nullptr, false).IsValid());
+    EXPECT_FALSE(FrameBitmap(path.c_str(), nullptr, nullptr, false).IsValid());
   }
   ASSERT_EQ(messages_.Count(), 1);
   EXPECT_EQ(messages_.Messages()[0].text,
@@ -66,14 +88,9 @@ TEST_F(FrameBitmapTest, AFileTypeWithoutReaderNamesTheTypeAndTheLoadErrorWhenAll
 }
 
 TEST_F(FrameBitmapTest, AModuleWithoutTheReadEntryIsReported) {
-  // The string library is a loadable module without READIMAGEFILE; a name with a directory
-  // part is loaded from there.
-  const auto folder = workspace_.root() / "modules";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::filesystem::path(getenv("PILVIKKO_PROGRAM_DIR")) / "lauseko.so",
-                             folder / "nonepix.so");
-  const std::string extension = (folder / "NONE").string();
-  EXPECT_FALSE(FrameBitmap("R5121430.NONE", extension.c_str(), nullptr, nullptr, false).IsValid());
+  // The string library is a loadable module without READIMAGEFILE.
+  const ProgramDirectoryWith folder(workspace_.root() / "modules", {"nonepix.so"}, "lauseko.so");
+  EXPECT_FALSE(FrameBitmap("R5121430.NONE", nullptr, nullptr, false).IsValid());
   ASSERT_EQ(messages_.Count(), 1);
   EXPECT_EQ(messages_.Messages()[0].text,
             "Virhe kuvanlukijassa:\n Ei lukufunktiota\n Modulissa: BITMAP,\n Rivillä: 313");
@@ -88,7 +105,7 @@ TEST_F(FrameBitmapTest, TheStandardColoursAreAddedWhileTheTableHasRoom) {
   for (const Case& c : cases) {
     const std::string path = bmp("F" + std::to_string(c.colours) + ".BMP", 3, 2,
                                  DistinctColours(c.colours), [](int, int) { return BYTE{0}; });
-    FrameBitmap frame(path.c_str(), "BMP", nullptr, nullptr, false);
+    FrameBitmap frame(path.c_str(), nullptr, nullptr, false);
     ASSERT_TRUE(frame.IsValid()) << c.colours;
     EXPECT_EQ(frame.Bits()->biClrUsed, c.used) << c.colours;
     if (c.colours <= 239) {
@@ -102,7 +119,7 @@ TEST_F(FrameBitmapTest, TheStandardColoursAreAddedWhileTheTableHasRoom) {
     EXPECT_EQ(palette.entries[0].red, frame.View().colours[0].rgbRed);
   }
   LogPalette none;
-  FrameBitmap("missing.BMP", "BMP", nullptr, nullptr, false).FillPalette(none);
+  FrameBitmap("missing.BMP", nullptr, nullptr, false).FillPalette(none);
   EXPECT_EQ(none.count, 0);
 }
 
@@ -117,9 +134,9 @@ TEST_F(FrameBitmapTest, LayersShowThroughTheKeyColourAndOverlaysCoverAllButTheir
     const std::string mapPath = bmp("MAP.BMP", 2, 2, {kRed}, [](int, int) { return BYTE{0}; });
     const std::string overPath =
         bmp("OVER.BMP", 2, 2, {key, line}, [](int, int y) { return BYTE(y == 0 ? 1 : 0); });
-    FrameBitmap background(mapPath.c_str(), "BMP", nullptr, nullptr, whiteKey);
-    FrameBitmap overlay(overPath.c_str(), "BMP", nullptr, nullptr, whiteKey);
-    FrameBitmap frame(framePath.c_str(), "BMP", &overlay, &background, whiteKey);
+    FrameBitmap background(mapPath.c_str(), nullptr, nullptr, whiteKey);
+    FrameBitmap overlay(overPath.c_str(), nullptr, nullptr, whiteKey);
+    FrameBitmap frame(framePath.c_str(), &overlay, &background, whiteKey);
     ASSERT_TRUE(frame.IsValid());
     EXPECT_TRUE(Same(colourOf(frame, 0, 0), line)) << whiteKey;  // overlay wins
     EXPECT_TRUE(Same(colourOf(frame, 1, 0), line)) << whiteKey;
@@ -132,7 +149,7 @@ TEST_F(FrameBitmapTest, DrawingASourceRectangleOntoOneTwiceItsSizeDoublesIt) {
   const auto colours = DistinctColours(100);
   const std::string path =
       bmp("R5121430.BMP", 100, 100, colours, [](int x, int y) { return BYTE((x + 3 * y) % 100); });
-  FrameBitmap frame(path.c_str(), "BMP", nullptr, nullptr, false);
+  FrameBitmap frame(path.c_str(), nullptr, nullptr, false);
   QImage target(200, 200, QImage::Format_RGB32);
   QPainter painter(&target);
   EXPECT_TRUE(frame.Draw(painter, {0, 0, 199, 199}, {0, 0, 99, 99}));
@@ -145,7 +162,7 @@ TEST_F(FrameBitmapTest, DrawingASourceRectangleOntoOneTwiceItsSizeDoublesIt) {
   QImage untouched(4, 4, QImage::Format_RGB32);
   untouched.fill(Qt::green);
   QPainter other(&untouched);
-  EXPECT_FALSE(FrameBitmap("missing.BMP", "BMP", nullptr, nullptr, false)
+  EXPECT_FALSE(FrameBitmap("missing.BMP", nullptr, nullptr, false)
                    .Draw(other, {0, 0, 3, 3}, {0, 0, 3, 3}));
   other.end();
   EXPECT_EQ(untouched.pixel(2, 2), QColor(Qt::green).rgb());
@@ -154,7 +171,7 @@ TEST_F(FrameBitmapTest, DrawingASourceRectangleOntoOneTwiceItsSizeDoublesIt) {
 TEST_F(FrameBitmapTest, TheClipboardCopyIsTheWholeBlockWith256Colours) {
   const std::string path =
       bmp("R5121430.BMP", 5, 3, DistinctColours(4), [](int x, int y) { return BYTE((x + y) % 4); });
-  FrameBitmap frame(path.c_str(), "BMP", nullptr, nullptr, false);
+  FrameBitmap frame(path.c_str(), nullptr, nullptr, false);
   HGLOBAL copy = frame.CopyForClipboard();
   ASSERT_NE(copy, nullptr);
   ASSERT_EQ(GlobalSize(copy), packed_dib::BlockSize(5, 3));
@@ -170,26 +187,26 @@ TEST_F(FrameBitmapTest, TheClipboardCopyIsTheWholeBlockWith256Colours) {
 class ReaderPluginCacheTest : public displaytest::DisplayTest {};
 
 TEST_F(ReaderPluginCacheTest, KeepsTwentyModulesAndForgetsFailedLoads) {
-  const auto folder = workspace_.root() / "plugins";
-  std::filesystem::create_directories(folder);
-  const auto reader = std::filesystem::path(getenv("PILVIKKO_PROGRAM_DIR")) / "bmppix.so";
-  auto name = [&](int i) { return (folder / ("r" + std::to_string(i) + "pix.so")).string(); };
-  for (int i = 0; i <= ReaderPluginCache::kMaxModules; ++i)
-    std::filesystem::copy_file(reader, name(i));
+  // Twenty-one copies of the BMP reader, one for each extension r0 ... r20.
+  std::vector<std::string> names;
+  for (int i = 0; i <= ReaderPluginCache::kMaxModules; ++i) names.push_back("r" + std::to_string(i) + "pix.so");
+  const std::filesystem::path folder = workspace_.root() / "plugins";
+  const ProgramDirectoryWith programs(folder, names, "bmppix.so");
+  auto file = [](int i) { return "R5121430.r" + std::to_string(i); };
 
   ReaderPluginCache cache;
-  // A failed load is not remembered: once the file is there, the same name loads.
-  const std::string later = (folder / "laterpix.so").string();
-  EXPECT_EQ(cache.Load(later.c_str()), ERROR_FILE_NOT_FOUND);
+  // A failed load is not remembered: once the module is there, the same extension loads.
+  EXPECT_EQ(cache.ForFile("R5121430.late").loadError, ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(cache.Count(), 0);
-  std::filesystem::copy_file(reader, later);
-  const HINSTANCE first = cache.Load(later.c_str());
-  EXPECT_GT(first, HANDLE_ERROR_LIMIT);
+  std::filesystem::copy_file(folder / names[0], folder / "latepix.so");
+  const ReaderPluginCache::Reader first = cache.ForFile("kuvat/R5121430.late");
+  EXPECT_EQ(first.extension, "late");
+  EXPECT_NE(first.entry, nullptr);
   for (int i = 1; i < ReaderPluginCache::kMaxModules; ++i)
-    EXPECT_GT(cache.Load(name(i).c_str()), HANDLE_ERROR_LIMIT) << i;
+    EXPECT_NE(cache.ForFile(file(i).c_str()).entry, nullptr) << i;
   EXPECT_EQ(cache.Count(), ReaderPluginCache::kMaxModules);
-  EXPECT_EQ(cache.Load(later.c_str()), first);
-  EXPECT_EQ(cache.Load(name(0).c_str()), ERROR_OUT_OF_MEMORY);
+  EXPECT_EQ(cache.ForFile("elsewhere/R6121430.late").entry, first.entry);
+  EXPECT_EQ(cache.ForFile(file(0).c_str()).loadError, ERROR_OUT_OF_MEMORY);
   EXPECT_EQ(cache.Count(), ReaderPluginCache::kMaxModules);
 }
 

@@ -1,8 +1,13 @@
-// The main window's command numbers: what its menu, accelerators and button bars issue, and
-// what the animation window sends it.
+// Command numbers: the commands fixed across dialogs, what the main window's menu, accelerators
+// and button bars issue, and what the animation window sends it.
 #pragma once
 
-namespace maincommand {
+namespace commandnumber {
+
+// Fixed across dialogs; the dialog base turns Enter, Escape and the help button into these.
+inline constexpr int kOk = 800;
+inline constexpr int kCancel = 801;
+inline constexpr int kHelp = 819;  // also F1 in the main window
 
 // The Actions bar: playback.
 inline constexpr int kFirstFrame = 100;
@@ -28,6 +33,5 @@ inline constexpr int kHelpContents = 291;
 inline constexpr int kHelpMainWindow = 292;
 inline constexpr int kAbout = 299;
 inline constexpr int kFetchNow = 808;
-inline constexpr int kHelp = 819;  // F1
 
-}  // namespace maincommand
+}  // namespace commandnumber

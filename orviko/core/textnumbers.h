@@ -1,0 +1,51 @@
+// String-table numbers of the main program's texts. The texts themselves live only in the
+// string library; code refers to them by these names. Section and key names of ORVIKO.INI are
+// in profilenames.h.
+#pragma once
+
+namespace textnumber {
+
+// Captions and names.
+inline constexpr int kApplicationName = 10010;      // "Pilvikko"
+inline constexpr int kSecondWindowCaption = 10011;  // "Pilvikko - Animaatio"
+inline constexpr int kTextWindowCaption = 10012;    // "Pilvikko - Teksti"
+inline constexpr int kFrameCaptionSuffix = 10018;   // " ... paina <F7>"
+inline constexpr int kFirstActionsCaption = 10030;  // "<<<" ... ">>>"
+inline constexpr int kCancelText = 10040;           // "&Peruuta"
+
+// File and entry names.
+inline constexpr int kPluginNameFormat = 10101;  // "%sPIX.DLL"
+inline constexpr int kConfigFileName = 10103;    // "ORVIKO.INI"
+inline constexpr int kTextExtension = 10104;     // "TXT"
+inline constexpr int kHelpFile = 10105;          // "ORVIKO.HLP"
+inline constexpr int kNoPicture = 10111;         // "<ei kuvaa>"
+inline constexpr int kReadEntryName = 10151;     // "READIMAGEFILE"
+
+// Progress and notices.
+inline constexpr int kReadingImages = 10201;    // "Luetaan kuvatiedostoja"
+inline constexpr int kLoadProgress = 10202;     // file name, number, count
+inline constexpr int kRejectedCaption = 10203;  // "Kuva hylätty."
+inline constexpr int kBadColourCount = 10205;   // "Virheellinen värimäärä: ..."
+inline constexpr int kNoFrames = 10206;         // "Kuvasarja ei sisällä kuvia"
+inline constexpr int kWaitText = 10208;         // "Odota..."
+inline constexpr int kOnlyAvailable = 10222;    // "Huomautus:\n  Vain %d kuvaa saatavilla"
+inline constexpr int kFullZoom = 10224;         // "Täysi zoomaus jo käytössä"
+inline constexpr int kShownOnly = 10226;        // "Näytetään vain %d kuvaa! ..."
+inline constexpr int kShownAtMost = 10227;      // "Ohjelma näyttää enintään %d kuvaa kerrallaan."
+
+// Failures.
+inline constexpr int kModuleAndLine = 10251;   // "%s\n Modulissa: %s,\n Rivillä: %d"
+inline constexpr int kInternalError = 10315;   // "Ohjelman sisäinen virhe!"
+inline constexpr int kNoMemory = 10323;        // "Ei muistia: ..."; ends the run with 10323
+inline constexpr int kOutOfMemory = 10324;     // "Muisti lopussa."; ends the run with 10324
+inline constexpr int kNoImage = 10501;         // "Kuvanlukija ei palauttanut kuvaa."
+inline constexpr int kNoReadEntry = 10502;     // "Virhe kuvanlukijassa: ..."
+inline constexpr int kNoPlugin = 10503;        // extension, load error
+inline constexpr int kMethodCorrected = 10601;  // wanted method, method used
+
+// Questions.
+inline constexpr int kDeleteDamaged = 10900;        // "Tuhoa viallinen tiedosto: %s?"
+inline constexpr int kDeleteSeriesQuestion = 10901;  // "Tuhotaanko kuvasarja:  %s ?"
+inline constexpr int kDeleteFilesQuestion = 10902;   // "Poistetaanko hakemiston %s tiedostot?"
+
+}  // namespace textnumber
