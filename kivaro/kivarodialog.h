@@ -1,7 +1,7 @@
 // The dialog "KZ - Tiedonsiirtoasetukset": serial port, modem and service account settings.
 #pragma once
 
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 
 namespace kivaro {
 

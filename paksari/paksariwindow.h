@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 
 namespace paksari {
 

@@ -1,7 +1,7 @@
 // DLG_ABOUT: the program's name, version and icon.
 #pragma once
 
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 
 namespace telvari {
 

@@ -2,7 +2,7 @@
 // (nothing is written to TELVARI.INI).
 #pragma once
 
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 #include "telvari/settings.h"
 
 namespace telvari {

@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 
 namespace telvari {
 

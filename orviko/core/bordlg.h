@@ -3,7 +3,7 @@
 #pragma once
 
 #include "orviko/core/commandnumbers.h"
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 
 class bordlg_ZEF : public platform::TemplateDialog {
   Q_OBJECT

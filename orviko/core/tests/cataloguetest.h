@@ -23,8 +23,8 @@
 #include "orviko/core/tests/bmpfixture.h"
 #include "orviko/core/tests/coretest.h"
 #include "platform/core/dostime.h"
-#include "platform/gui/dialogtemplate.h"
 #include "platform/gui/guiapp.h"
+#include "platform/gui/templatedialog.h"
 
 namespace cataloguetest {
 

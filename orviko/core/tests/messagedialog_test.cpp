@@ -9,8 +9,8 @@
 #include "orviko/core/messagedialog.h"
 #include "orviko/core/tests/coretest.h"
 #include "platform/gui/bitmapbutton.h"
-#include "platform/gui/dialogtemplate.h"
 #include "platform/gui/taskwindows.h"
+#include "platform/gui/templatedialog.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

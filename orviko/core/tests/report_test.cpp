@@ -13,7 +13,7 @@
 #include "orviko/core/memorypool.h"
 #include "orviko/core/report.h"
 #include "orviko/core/tests/coretest.h"
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 
 namespace {
 

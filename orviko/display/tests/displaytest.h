@@ -19,8 +19,8 @@
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
 #include "platform/core/modules.h"
-#include "platform/gui/dialogtemplate.h"
 #include "platform/gui/guiapp.h"
+#include "platform/gui/templatedialog.h"
 #include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 

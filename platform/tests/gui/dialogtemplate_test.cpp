@@ -1,4 +1,4 @@
-#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/templatedialog.h"
 
 #include <array>
 #include <vector>

@@ -1,0 +1,204 @@
+#include "platform/gui/dialogbuilder.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/gui/bitmapbutton.h"
+
+namespace platform {
+
+namespace {
+
+QString fromUtf8(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
+// A static text shows '&' as a mnemonic marker: with a control to focus it is Qt's mnemonic,
+// without one the marker is only dropped ("&&" stays one '&').
+QString withoutMnemonicMarkers(const QString& text) {
+  QString shown;
+  shown.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    else if (text[i] == QLatin1Char('&')) continue;
+    shown += text[i];
+  }
+  return shown;
+}
+
+Qt::Alignment horizontalAlignment(unsigned style) {
+  if (HasStyle(style, CtlStyle::Center)) return Qt::AlignHCenter;
+  if (HasStyle(style, CtlStyle::Right)) return Qt::AlignRight;
+  return Qt::AlignLeft;
+}
+
+bool takesFocus(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::GroupBox:
+    case ControlKind::StaticText:
+    case ControlKind::HorizontalLine:
+    case ControlKind::VerticalLine:
+    case ControlKind::Icon:
+    case ControlKind::PictureButton: return false;
+    default: return true;
+  }
+}
+
+QWidget* createControl(QWidget* parent, const ControlTemplate& item) {
+  const QString text = fromUtf8(item.text);
+  QWidget* widget = nullptr;
+  switch (item.kind) {
+    case ControlKind::PushButton: {
+      auto* button = new QPushButton(text, parent);
+      button->setDefault(HasStyle(item.style, CtlStyle::DefaultButton));
+      widget = button;
+      break;
+    }
+    case ControlKind::PictureButton: {
+      auto* button = new BitmapButton(item.id, text, parent);
+      button->setFocusPolicy(Qt::NoFocus);
+      button->setFlat(true);
+      widget = button;
+      break;
+    }
+    case ControlKind::CheckBox: widget = new QCheckBox(text, parent); break;
+    case ControlKind::RadioButton: {
+      auto* radio = new QRadioButton(text, parent);
+      radio->setAutoExclusive(false);  // groups follow GroupStart, not the parent
+      widget = radio;
+      break;
+    }
+    case ControlKind::GroupBox: {
+      auto* box = new QGroupBox(text, parent);
+      box->setFocusPolicy(Qt::NoFocus);
+      widget = box;
+      break;
+    }
+    case ControlKind::StaticText: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      label->setAlignment(horizontalAlignment(item.style) | Qt::AlignTop);
+      widget = label;  // its text is set once the control it focuses is known
+      break;
+    }
+    case ControlKind::Edit: {
+      if (HasStyle(item.style, CtlStyle::MultiLine)) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly(HasStyle(item.style, CtlStyle::ReadOnly));
+        const bool wraps = !HasStyle(item.style, CtlStyle::AutoHScroll | CtlStyle::HScroll);
+        edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        edit->setHorizontalScrollBarPolicy(HasStyle(item.style, CtlStyle::HScroll)
+                                               ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy(HasStyle(item.style, CtlStyle::VScroll)
+                                             ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (HasStyle(item.style, CtlStyle::NoBorder)) edit->setFrameShape(QFrame::NoFrame);
+        edit->setPlainText(text);
+        widget = edit;
+      } else {
+        auto* edit = new QLineEdit(text, parent);
+        edit->setReadOnly(HasStyle(item.style, CtlStyle::ReadOnly));
+        edit->setAlignment(horizontalAlignment(item.style) | Qt::AlignVCenter);
+        if (HasStyle(item.style, CtlStyle::Password)) edit->setEchoMode(QLineEdit::Password);
+        edit->setFrame(!HasStyle(item.style, CtlStyle::NoBorder));
+        widget = edit;
+      }
+      break;
+    }
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      if (HasStyle(item.style, CtlStyle::MultipleSel))
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
+      else if (HasStyle(item.style, CtlStyle::ExtendedSel))
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      list->setHorizontalScrollBarPolicy(HasStyle(item.style, CtlStyle::HScroll)
+                                             ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      if (HasStyle(item.style, CtlStyle::NoBorder)) list->setFrameShape(QFrame::NoFrame);
+      list->setUniformItemSizes(true);
+      widget = list;
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(!HasStyle(item.style, CtlStyle::DropDownList));
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      widget = combo;
+      break;
+    }
+    case ControlKind::HorizontalLine:
+    case ControlKind::VerticalLine: {
+      auto* line = new QFrame(parent);
+      line->setFrameShape(item.kind == ControlKind::HorizontalLine ? QFrame::HLine : QFrame::VLine);
+      line->setFrameShadow(QFrame::Sunken);
+      widget = line;
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* icon = new QLabel(parent);
+      icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+      widget = icon;
+      break;
+    }
+  }
+  widget->setProperty(kWindowTextProperty, text);
+  return widget;
+}
+
+}  // namespace
+
+void SetStaticText(QLabel* label, const QString& text, unsigned style) {
+  label->setProperty(kWindowTextProperty, text);
+  if (HasStyle(style, CtlStyle::NoPrefix)) {
+    label->setText(text);
+  } else if (label->buddy()) {
+    label->setText(text);
+  } else {
+    label->setText(withoutMnemonicMarkers(text));
+  }
+}
+
+std::vector<DialogControl> BuildControls(QWidget* parent, std::span<const ControlTemplate> controls,
+                                         QSize baseUnits) {
+  std::vector<DialogControl> built;
+  int radioGroup = 0;
+  for (const ControlTemplate& item : controls) {
+    if (HasStyle(item.style, CtlStyle::GroupStart)) ++radioGroup;
+    QWidget* widget = createControl(parent, item);
+    const QRect area = MapDialogRect(QRect(item.x, item.y, item.width, item.height), baseUnits);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      // A combo box's height in a template is that of its dropped-down list.
+      const int closedHeight = combo->sizeHint().height();
+      combo->setGeometry(area.x(), area.y(), area.width(), closedHeight);
+      combo->setMaxVisibleItems(
+          std::max(1, (area.height() - closedHeight) / combo->fontMetrics().height()));
+    } else {
+      widget->setGeometry(area);
+    }
+    if (HasStyle(item.style, CtlStyle::Disabled)) widget->setEnabled(false);
+    if (HasStyle(item.style, CtlStyle::Hidden)) widget->hide();
+    built.push_back(DialogControl{item.id, widget, item.style,
+                                    item.kind == ControlKind::RadioButton ? radioGroup : -1});
+  }
+  // A static text's mnemonic focuses the control after it, as in a Windows dialog.
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::StaticText) continue;
+    auto* text = static_cast<QLabel*>(built[i].widget);
+    for (std::size_t next = i + 1; next < controls.size(); ++next) {
+      if (!takesFocus(controls[next].kind)) continue;
+      if (!HasStyle(controls[i].style, CtlStyle::NoPrefix)) text->setBuddy(built[next].widget);
+      break;
+    }
+    SetStaticText(text, fromUtf8(controls[i].text), controls[i].style);
+  }
+  return built;
+}
+
+}  // namespace platform
