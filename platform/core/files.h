@@ -1,0 +1,184 @@
+// Reading, creating, replacing, moving and copying files: the one place of the package that
+// writes files, so that every program gets the same safety.
+//
+// - A file that gets written is built under a private name in its own directory and takes its
+//   name only when it is complete (NewFile::Commit): a crash or a kill leaves the old file or
+//   the new one, never half of one, and no partial file under the final name.
+// - Where a name comes from outside input (an archive entry, a received file, an arrived file),
+//   no symbolic link is followed: not at the name itself, nor in any directory on the way down
+//   from the caller's base directory. A link, a directory, a device or a named pipe standing
+//   where the new file goes is refused (errno ELOOP for a link, EEXIST for anything else that
+//   is not a regular file); the caller then reports its usual "cannot create". A regular file
+//   standing there is replaced, as a directory entry: a hard link to it elsewhere keeps its
+//   old contents.
+// - Input files are opened so that a named pipe or a device cannot hang the program.
+//
+// Failures are returned as values; errno tells why.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Owns a file descriptor and closes it when it goes out of scope.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Gives up ownership: the caller closes the descriptor.
+  int release();
+  // Closes now; false when the last writes did not reach the file. Closing an empty holder
+  // succeeds.
+  bool close();
+
+ private:
+  int fd_{-1};
+};
+
+// Reads from the descriptor's position to the end of the file into `bytes` (replacing what
+// it held). Interrupted reads are retried.
+bool ReadAll(int fd, std::string& bytes);
+// Writes every byte, continuing after short writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Opens an input file for reading without ever blocking: the file is opened non-blocking and
+// without becoming the controlling terminal, and only a regular file is kept (a link to one
+// is followed). A named pipe, a device, a socket or a directory is refused with errno EINVAL
+// (EISDIR for a directory) before anything waits for it. The descriptor is blocking again,
+// close-on-exec and at offset 0.
+FileDescriptor OpenInputFile(const std::string& path);
+// The same as a stdio stream opened "rb"; nullptr on failure (errno as above).
+std::FILE* OpenInputStream(const std::string& path);
+// The whole contents of a regular file (opened as OpenInputFile does).
+bool ReadFileContents(const std::string& path, std::string& bytes);
+
+// What happens to a file that already stands under the name a new file takes.
+enum class ExistingFile {
+  Replace,  // the new file replaces it, atomically
+  Keep,     // the name is taken only when it is free: otherwise the step fails with EEXIST
+};
+
+// A file being written that has no name yet. It lives in its target directory under a private
+// name that no other process can have made (an unnamed O_TMPFILE where the file system allows,
+// else a fresh hidden name created with O_EXCL) and takes its final name in Commit. Destroyed
+// or discarded without a commit, it leaves nothing behind.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile();
+  NewFile(NewFile&& other) noexcept;
+  NewFile& operator=(NewFile&& other) noexcept;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // False when the file could not be created (errno says why) or has been committed or
+  // discarded.
+  explicit operator bool() const { return static_cast<bool>(file_); }
+  int fd() const { return file_.get(); }
+  // The final name (the last part of the path it was created for).
+  const std::string& name() const { return name_; }
+
+  // A new file named `name` (one path part, not "." or "..") in the open directory
+  // `directory`, which it keeps. Used by the functions below; callers that have walked to a
+  // directory themselves may use it directly.
+  static NewFile InDirectory(FileDescriptor directory, const std::string& name,
+                             mode_t mode = 0666);
+
+  // Appends `bytes`; false when they did not all reach the file.
+  bool Write(std::string_view bytes);
+  // Sets the access and modification times that the file will have under its name.
+  bool SetTimes(std::time_t time);
+  // Sets the permission bits now and keeps them also where the file replaces another one.
+  bool SetPermissions(mode_t mode);
+
+  // Flushes the data to the disk (fdatasync), gives the file the permission bits of the file
+  // it replaces (unless SetPermissions chose them; a file that replaces none keeps those it
+  // was created with), renames it to its name and flushes the
+  // directory. A symbolic link or anything but a regular file found under the name by then is
+  // refused (ELOOP, EEXIST) and left alone. On failure the new file is removed.
+  bool Commit(ExistingFile existing = ExistingFile::Replace);
+  // The same under `name` in another directory (a trusted path). Across file systems the data
+  // is copied into a private file there, with its times and permission bits, and that file
+  // is committed. On failure this file stays uncommitted, so it can still take its own name.
+  bool CommitAs(const std::string& directory, const std::string& name,
+                ExistingFile existing = ExistingFile::Replace);
+  // Removes the file unless it has been committed.
+  void Discard();
+
+ private:
+  bool commitInto(int directory, const std::string& name, ExistingFile existing);
+  bool placeUnder(int directory, const std::string& name, ExistingFile existing);
+  bool copyInto(FileDescriptor directory, const std::string& name, ExistingFile existing);
+
+  FileDescriptor directory_;
+  FileDescriptor file_;
+  std::string name_;
+  std::string temporaryName_;  // empty for an unnamed file
+  std::optional<mode_t> chosenMode_;
+};
+
+struct CreateOptions {
+  // Missing directories on the way are made (each one level at a time, no link followed).
+  bool createDirectories{false};
+  // Permission bits of a file that replaces none, before the umask.
+  mode_t mode{0666};
+};
+
+// A new file for `relativePath` beneath `base`. `base` is the caller's own directory and is
+// taken as it is, links included; `relativePath` comes from outside input: it is split at
+// '/', and every directory part is opened with O_NOFOLLOW | O_DIRECTORY one below the other,
+// so a link on the way is refused (ELOOP, or ENOTDIR where a file stands). An absolute path,
+// an empty part, "." or ".." is refused with EINVAL. See the top of this file for what stands
+// under the final name.
+NewFile CreateFileBeneath(const std::string& base, std::string_view relativePath,
+                          const CreateOptions& options = {});
+// A new file for `path`, whose directory part is trusted (taken as it is, links included; it
+// must exist); the last part is treated as CreateFileBeneath treats it.
+NewFile CreateFileAt(const std::string& path, mode_t mode = 0666);
+
+// Writes `bytes` as the whole new contents of `path` (CreateFileAt, then Commit): the old file
+// or the new one, never a mixture, the old permission bits kept, the data and the directory
+// flushed to the disk. A link at `path` is refused; callers that keep links resolve them first.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Removes the private files that writers of `path` killed between creating and committing
+// them may have left under their hidden names. Only for a caller that knows no other writer
+// of `path` is at work (it holds the lock all writers of the file take). Returns how many
+// files it removed.
+int RemoveStaleTemporaries(const std::string& path);
+
+// Moves the regular file `from` (a link there is refused, not moved) to `to`: a rename on one
+// file system; across file systems a copy into a private file in the target directory, with
+// the source's times and permission bits, flushed and committed, and only then the source
+// removed. `to` is replaced atomically or, with ExistingFile::Keep, never touched (EEXIST).
+// A link or any other file that is not regular standing at `to` is refused.
+bool MoveFileAtomically(const std::string& from, const std::string& to,
+                        ExistingFile existing = ExistingFile::Replace);
+
+// Copies the regular file `from` to `to` in 64 KiB chunks, dispatching pending window
+// messages after each chunk and once at the end (window handlers may run meanwhile), and
+// gives the copy the source's modification time (as access and modification time). The copy
+// replaces `to` atomically; a link at `to` is refused. Copying a file onto itself does nothing
+// and succeeds. On failure `to` is as it was.
+bool CopyFileKeepingTime(const std::string& from, const std::string& to);
+
+// The bytes an unprivileged writer may still put on the file system that holds the open file
+// `fd` (statvfs); nothing when it cannot be told.
+std::optional<std::uint64_t> AvailableSpace(int fd);
+
+}  // namespace platform
