@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   libgif-dev
+  libpng-dev zlib1g-dev libimagequant-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -23,6 +23,7 @@ constexpr ReaderKind kReaders[] = {
     {"GIFPIX.DLL", "GIFPIX.ERR", "gif/syn_87a_odd_width_101x50.gif", false},
     {"BMPPIX.DLL", "BMPPIX.ERR", "bmp/bmps_g_pal8.bmp", false},
     {"JPGPIX.DLL", "JPG2BMP.ERR", "jpeg/ljt_testorig.jpg", true},
+    {"PNGPIX.DLL", "PNGPIX.ERR", "png/pngs_basn6a08.png", false},
 };
 
 TEST(ReaderModuleNameTest, TheExtensionIsTakenFromTheLastFiveCharacters) {

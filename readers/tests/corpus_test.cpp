@@ -21,7 +21,7 @@ struct CorpusCase {
 
 std::vector<CorpusCase> CorpusCases() {
   std::vector<CorpusCase> cases;
-  for (const char* kind : {"gif", "bmp", "jpeg"}) {
+  for (const char* kind : {"gif", "bmp", "jpeg", "png"}) {
     for (const auto& entry : fs::directory_iterator(readertest::CorpusDir() / kind)) {
       const fs::path& file = entry.path();
       const std::string extension = file.extension().string();

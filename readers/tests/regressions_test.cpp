@@ -16,7 +16,7 @@ struct RegressionCase {
 std::vector<RegressionCase> RegressionCases() {
   const fs::path dir = fs::path(PILVIKKO_TEST_SOURCE_DIR) / "regressions";
   std::vector<RegressionCase> cases;
-  for (auto [kind, module] : {std::pair{"gif", "GIFPIX.DLL"}, {"bmp", "BMPPIX.DLL"}, {"jpeg", "JPGPIX.DLL"}})
+  for (auto [kind, module] : {std::pair{"gif", "GIFPIX.DLL"}, {"bmp", "BMPPIX.DLL"}, {"jpeg", "JPGPIX.DLL"}, {"png", "PNGPIX.DLL"}})
     if (fs::exists(dir / kind))
       for (const auto& entry : fs::directory_iterator(dir / kind)) cases.push_back({module, entry.path()});
   return cases;
