@@ -55,28 +55,29 @@ Key Coarser(Key key, int by) {
   return (key >> by) & perChannel;
 }
 
-// Keys in order of first appearance, with their pixel counts; an open-addressing index finds a
-// key's entry number.
+// Keys in order of first appearance, with their pixel counts; an open-addressing index (the
+// key and its entry number side by side in each slot) finds a key's entry number.
 class KeyTable {
  public:
-  explicit KeyTable(std::size_t maxEntries) : maxEntries_(maxEntries) {
-    std::size_t slots = 1;
-    while (slots < 2 * maxEntries) slots *= 2;
-    slots_.assign(slots, 0);
-    mask_ = slots - 1;
-  }
+  explicit KeyTable(std::size_t maxEntries) : maxEntries_(maxEntries) { slots_.assign(kFirstSlots, Slot{}); }
   // The key's entry number, a new one for a new key; nullopt when the table is full.
   std::optional<std::uint16_t> Find(Key key) {
-    for (std::size_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
-      const std::uint32_t held = slots_[slot];
-      if (held == 0) {
-        if (keys_.size() == maxEntries_) return std::nullopt;
-        keys_.push_back(key);
-        counts_.push_back(0);
-        slots_[slot] = static_cast<std::uint32_t>(keys_.size());
-        return static_cast<std::uint16_t>(keys_.size() - 1);
-      }
-      if (keys_[held - 1] == key) return static_cast<std::uint16_t>(held - 1);
+    for (std::size_t slot = Hash(key) & mask();; slot = (slot + 1) & mask()) {
+      Slot& held = slots_[slot];
+      if (held.keyPlusOne == key + 1) return held.entry;
+      if (held.keyPlusOne != 0) continue;
+      if (keys_.size() == maxEntries_) return std::nullopt;
+      held = {key + 1, static_cast<std::uint16_t>(keys_.size())};
+      keys_.push_back(key);
+      counts_.push_back(0);
+      if (2 * keys_.size() > slots_.size()) Grow();
+      return static_cast<std::uint16_t>(keys_.size() - 1);
+    }
+  }
+  bool Contains(Key key) const {
+    for (std::size_t slot = Hash(key) & mask();; slot = (slot + 1) & mask()) {
+      if (slots_[slot].keyPlusOne == key + 1) return true;
+      if (slots_[slot].keyPlusOne == 0) return false;
     }
   }
   std::size_t size() const { return keys_.size(); }
@@ -84,11 +85,27 @@ class KeyTable {
   std::uint32_t& count(std::size_t entry) { return counts_[entry]; }
 
  private:
-  static std::size_t Hash(Key key) { return (key * 0x9E3779B1u) >> 8; }
+  struct Slot {
+    Key keyPlusOne{0};  // 0 for a free slot
+    std::uint16_t entry{0};
+  };
+  // Most pictures have few keys: the index starts small and doubles when half full.
+  static constexpr std::size_t kFirstSlots = 1024;
+  static std::size_t Hash(Key key) { return (key * 0x9E3779B1u) >> 12; }
+  std::size_t mask() const { return slots_.size() - 1; }
+  void Grow() {
+    std::vector<Slot> old(2 * slots_.size(), Slot{});
+    old.swap(slots_);
+    for (const Slot& held : old) {
+      if (held.keyPlusOne == 0) continue;
+      std::size_t slot = Hash(held.keyPlusOne - 1) & mask();
+      while (slots_[slot].keyPlusOne != 0) slot = (slot + 1) & mask();
+      slots_[slot] = held;
+    }
+  }
 
   std::size_t maxEntries_;
-  std::vector<std::uint32_t> slots_;  // entry number + 1, 0 for a free slot
-  std::size_t mask_{0};
+  std::vector<Slot> slots_;
   std::vector<Key> keys_;
   std::vector<std::uint32_t> counts_;
 };
@@ -98,7 +115,8 @@ struct KeyedPicture {
   int shift{0};
   std::vector<std::uint16_t> entries;  // one per pixel, rows top first
   KeyTable table{kMaxEntries};
-  bool hasTransparent{false};
+  // White, the layer key, must stay exact where pixels are transparent (or white already).
+  bool keepsWhite{false};
 };
 
 Key PixelKey(const BYTE* pixel, std::size_t channels, int shift) {
@@ -106,27 +124,41 @@ Key PixelKey(const BYTE* pixel, std::size_t channels, int shift) {
   return (Key{pixel[0]} >> shift) << 16 | (Key{pixel[1]} >> shift) << 8 | Key{pixel[2]} >> shift;
 }
 
-// False when the picture has more different keys than entries can number.
+// False when the picture has more different keys than entries can number. Weather pictures are
+// smooth, so a pixel's key is most often its left or upper neighbour's: the table is asked only
+// when it is neither, and counts go by runs.
 bool KeyPixels(const TruecolourPicture& in, KeyedPicture& keyed) {
+  std::vector<Key> above(in.width, ~Key{0});
   std::uint16_t* entry = keyed.entries.data();
   Key lastKey = ~Key{0};
   std::uint16_t lastEntry = 0;
+  std::uint32_t run = 0;
   for (std::size_t y = 0; y < in.height; ++y) {
     DispatchPendingMessages();
     const BYTE* pixel = in.pixels + y * in.width * in.channels;
-    for (std::size_t x = 0; x < in.width; ++x, pixel += in.channels) {
+    for (std::size_t x = 0; x < in.width; ++x, pixel += in.channels, ++entry) {
       const Key key = PixelKey(pixel, in.channels, keyed.shift);
       if (key != lastKey) {
-        const std::optional<std::uint16_t> found = keyed.table.Find(key);
-        if (!found) return false;
+        std::uint16_t found = 0;
+        if (key == above[x]) {
+          found = entry[-static_cast<std::ptrdiff_t>(in.width)];
+        } else if (const std::optional<std::uint16_t> fresh = keyed.table.Find(key)) {
+          found = *fresh;
+        } else {
+          return false;
+        }
+        if (run > 0) keyed.table.count(lastEntry) += run;
         lastKey = key;
-        lastEntry = *found;
-        keyed.hasTransparent |= key == kTransparentKey;
+        lastEntry = found;
+        run = 0;
       }
-      *entry++ = lastEntry;
-      ++keyed.table.count(lastEntry);
+      above[x] = key;
+      *entry = lastEntry;
+      ++run;
     }
   }
+  if (run > 0) keyed.table.count(lastEntry) += run;
+  keyed.keepsWhite = keyed.table.Contains(kTransparentKey) || (keyed.shift == 0 && keyed.table.Contains(kWhiteKey));
   return true;
 }
 
@@ -189,7 +221,7 @@ struct Palette {
   std::size_t count{0};
 };
 
-// The library's palette for the histogram; white is kept exactly when pixels were transparent.
+// The library's palette for the histogram, with white in it exactly when asked.
 std::optional<Palette> QuantisedPalette(const std::vector<liq_histogram_entry>& histogram, bool keepWhite) {
   std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
   if (!attr || liq_set_max_colors(attr.get(), kMaxColours) != LIQ_OK ||
@@ -214,22 +246,47 @@ std::optional<Palette> QuantisedPalette(const std::vector<liq_histogram_entry>& 
   return out;
 }
 
-// The nearest palette colour by the sum of squared differences; ties go to the lower index.
-BYTE Nearest(const Palette& palette, const Colour& c) {
-  int best = INT_MAX;
-  std::size_t nearest = 0;
-  for (std::size_t i = 0; i < palette.count; ++i) {
-    const int dr = c.red - palette.colours[i].red;
-    const int dg = c.green - palette.colours[i].green;
-    const int db = c.blue - palette.colours[i].blue;
-    const int distance = dr * dr + dg * dg + db * db;
-    if (distance < best) {
-      best = distance;
-      nearest = i;
-    }
+// The nearest palette colour by the sum of squared differences, ties to the lower index. The
+// search starts at the entries of the nearest green and walks outwards while the green
+// difference alone can still beat the best distance.
+class NearestColour {
+ public:
+  explicit NearestColour(const Palette& palette) : palette_(palette) {
+    for (std::size_t i = 0; i < palette.count; ++i) byGreen_[i] = static_cast<BYTE>(i);
+    std::stable_sort(byGreen_.begin(), byGreen_.begin() + static_cast<std::ptrdiff_t>(palette.count),
+                     [&palette](BYTE a, BYTE b) { return palette.colours[a].green < palette.colours[b].green; });
   }
-  return static_cast<BYTE>(nearest);
-}
+  BYTE operator()(const Colour& c) const {
+    const auto* first = byGreen_.data();
+    const auto* last = first + palette_.count;
+    const auto* start = std::lower_bound(first, last, c.green,
+                                         [this](BYTE i, int green) { return palette_.colours[i].green < green; });
+    int best = INT_MAX;
+    BYTE nearest = 0;
+    const auto consider = [&](BYTE i) {
+      const Colour& p = palette_.colours[i];
+      const int dg = c.green - p.green;
+      if (dg * dg > best) return false;
+      const int dr = c.red - p.red;
+      const int db = c.blue - p.blue;
+      const int distance = dr * dr + dg * dg + db * db;
+      if (distance < best || (distance == best && i < nearest)) {
+        best = distance;
+        nearest = i;
+      }
+      return true;
+    };
+    for (const auto* up = start; up != last && consider(*up); ++up) {
+    }
+    for (const auto* down = start; down != first && consider(*(down - 1)); --down) {
+    }
+    return nearest;
+  }
+
+ private:
+  const Palette& palette_;
+  std::array<BYTE, kMaxColours> byGreen_{};
+};
 
 // A picture of 256 keys or fewer at full resolution keeps its colours, in order of appearance.
 bool IsExact(const KeyedPicture& keyed) {
@@ -263,11 +320,12 @@ DWORD Quantise(const TruecolourPicture& in, const IndexedPicture& out) {
       indexOfEntry[e] = static_cast<BYTE>(e);
     }
   } else {
-    const std::optional<Palette> quantised = QuantisedPalette(HistogramOf(*keyed), keyed->hasTransparent);
+    const std::optional<Palette> quantised = QuantisedPalette(HistogramOf(*keyed), keyed->keepsWhite);
     if (!quantised) return 0;
     palette = *quantised;
+    const NearestColour nearest(palette);
     for (std::size_t e = 0; e < indexOfEntry.size(); ++e)
-      indexOfEntry[e] = Nearest(palette, KeyColour(keyed->table.key(e), keyed->shift));
+      indexOfEntry[e] = nearest(KeyColour(keyed->table.key(e), keyed->shift));
   }
   WriteColours(palette, out.colours);
   WriteIndices(in, *keyed, indexOfEntry, out);
