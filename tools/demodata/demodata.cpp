@@ -1,8 +1,8 @@
 // demodata [--time YYYYMMDDHHMM] [--force] WINDIR WORKDIR
 //
 // Builds a demo installation: ORVIKO.INI in WINDIR, and in WORKDIR the image directories of a
-// radar series (GIF), a satellite series (GIF) and a temperature series (BMP) with background
-// and foreground layers, text files beside some images and a bulletin. The newest images are
+// radar series (GIF), a satellite series (GIF), a temperature series (BMP) and a radar series
+// in PNG with background and foreground layers, text files beside some images and a bulletin. The newest images are
 // dated just before the given time (default: now), so the demo looks current. An existing
 // ORVIKO.INI is left alone unless --force is given.
 #include <cerrno>
@@ -19,6 +19,7 @@
 #include "platform/core/dostime.h"
 #include "tools/demodata/bmpwriter.h"
 #include "tools/demodata/gifwriter.h"
+#include "tools/demodata/pngwriter.h"
 #include "tools/demodata/weatherscenes.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,23 @@ constexpr const char* kSatelliteLayers = "SATEL";
 constexpr Area kRadarArea{440, 322, 1, 320, 256};
 constexpr Area kSatelliteArea{0, 0, 3, 384, 288};
 
-enum class FileKind { Gif, Bmp };
+enum class FileKind { Gif, Bmp, Png };
+
+// PNG frames come as a palette with the key entry transparent, PNG overlays in truecolour with
+// the key pixels transparent: PNGPIX turns both into white, the key of a series with Väri=1.
+constexpr std::uint8_t kKeyIndex = 0;
+
+const char* Extension(FileKind kind) {
+  switch (kind) {
+    case FileKind::Gif:
+      return ".GIF";
+    case FileKind::Bmp:
+      return ".BMP";
+    case FileKind::Png:
+      return ".PNG";
+  }
+  return "";
+}
 
 struct SeriesPlan {
   char letter{'?'};
@@ -61,7 +78,7 @@ struct LayerPlan {
   Area area{};
 };
 
-// The catalogue. @R@, @S@, @T@ and @A@ become the time stamps of each letter's newest file.
+// The catalogue. @R@, @S@, @T@, @P@ and @A@ become the time stamps of each letter's newest file.
 constexpr const char kIniTemplate[] = R"(; Pilvikon esittelyasennus (demodata). Kuvat ja tekstit ovat keksittyjä.
 [Asetukset]
 Aloitus=RAD
@@ -89,11 +106,12 @@ Edellinen=0
 KysySarjat=0
 
 [Sarjat]
-Lkm=4
+Lkm=5
 Sarja1=RAD
 Sarja2=SAT
 Sarja3=LAMPO
 Sarja4=USER1
+Sarja5=PNG
 OmaLkm=1
 OmaNimi=USER
 Kuvat=KUVAT
@@ -166,6 +184,23 @@ ZoomY=1
 Auto=1
 Viive=300
 
+[Sarja.PNG]
+Kuvaus=Tutka: Rannikko (PNG)
+Hakemisto=P
+Taustat=TUTKA
+Pohja=KARTTA.BMP
+Päällys=RAJAT.PNG
+Väri=1
+Näytä=0
+Koko=1
+Ikkuna=0
+Teksti=0
+Zoom=1
+ZoomX=1
+ZoomY=1
+Auto=1
+Viive=500
+
 [Hakemisto.R]
 Säilytystapa=Lukumäärä
 Säilytä=24
@@ -183,6 +218,12 @@ Säilytystapa=Aika
 Säilytä=2
 Hae=3
 ViimeinenTiedosto=@T@
+
+[Hakemisto.P]
+Säilytystapa=Lukumäärä
+Säilytä=24
+Hae=5
+ViimeinenTiedosto=@P@
 
 [Hakemisto.A]
 Säilytystapa=Aika
@@ -205,6 +246,7 @@ const std::vector<SeriesPlan>& seriesPlans() {
       {'R', FileKind::Gif, 12, 10, kRadarArea, RadarFrame, 3},
       {'S', FileKind::Gif, 12, 30, kSatelliteArea, SatelliteFrame, 0},
       {'T', FileKind::Bmp, 8, 60, kRadarArea, TemperatureFrame, 1},
+      {'P', FileKind::Png, 12, 10, kRadarArea, RadarFrame, 0},
   };
   return plans;
 }
@@ -215,6 +257,7 @@ const std::vector<LayerPlan>& layerPlans() {
       {kBackgroundsBase, kRadarLayers, "MAASTO.GIF", ReliefBackground, kRadarArea},
       {kForegroundsBase, kRadarLayers, "RAJAT.GIF", BorderOverlay, kRadarArea},
       {kForegroundsBase, kRadarLayers, "RENKAAT.GIF", RangeRingOverlay, kRadarArea},
+      {kForegroundsBase, kRadarLayers, "RAJAT.PNG", BorderOverlay, kRadarArea},
       {kBackgroundsBase, kSatelliteLayers, "KARTTA.GIF", ReliefBackground, kSatelliteArea},
       {kForegroundsBase, kSatelliteLayers, "RAJAT.GIF", BorderOverlay, kSatelliteArea},
   };
@@ -335,9 +378,12 @@ class DemoWriter {
     writeFile(path, text.data(), text.size(), time);
   }
 
-  void writeImage(const fs::path& path, const IndexedImage& image, FileKind kind, std::time_t time) {
-    const std::vector<std::uint8_t> bytes = kind == FileKind::Gif ? EncodeGif(image) : EncodeBmp(image);
-    writeFile(path, bytes.data(), bytes.size(), time);
+  void writeImage(const fs::path& path, const IndexedImage& image, FileKind kind, std::time_t time,
+                  PngKind pngKind = PngKind::Palette) {
+    const std::vector<std::uint8_t> encoded = kind == FileKind::Gif   ? EncodeGif(image)
+                                              : kind == FileKind::Bmp ? EncodeBmp(image)
+                                                                      : EncodePng(image, pngKind, kKeyIndex);
+    writeFile(path, encoded.data(), encoded.size(), time);
   }
 
   void writeSeries() {
@@ -349,7 +395,7 @@ class DemoWriter {
         const std::tm local = platform::BreakDownTimeNoDst(when);
         const std::string base = std::string(1, plan.letter) + timeCode(local);
         const IndexedImage frame = plan.picture(plan.area, localMinutes(local));
-        writeImage(dir / (base + (plan.kind == FileKind::Gif ? ".GIF" : ".BMP")), frame, plan.kind, when);
+        writeImage(dir / (base + Extension(plan.kind)), frame, plan.kind, when);
         if (plan.textEvery != 0 && back % plan.textEvery == 0)
           writeText(dir / (base + ".TXT"), frameText(plan, frame, local), when);
       }
@@ -365,8 +411,9 @@ class DemoWriter {
   void writeLayers() {
     for (const LayerPlan& layer : layerPlans()) {
       const fs::path path = options_.workDir / layer.base / layer.folder / layer.name;
-      const bool gif = std::string_view(layer.name).ends_with(".GIF");
-      writeImage(path, layer.picture(layer.area), gif ? FileKind::Gif : FileKind::Bmp, 0);
+      const std::string_view name = layer.name;
+      const FileKind kind = name.ends_with(".GIF") ? FileKind::Gif : name.ends_with(".PNG") ? FileKind::Png : FileKind::Bmp;
+      writeImage(path, layer.picture(layer.area), kind, 0, PngKind::TruecolourAlpha);
     }
   }
 

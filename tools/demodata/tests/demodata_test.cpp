@@ -125,8 +125,10 @@ TEST_F(GeneratorTest, BuildsTheSeriesLayersAndCatalogue) {
   EXPECT_EQ(countFiles(work() / "KUVAT/S", ".GIF"), 12);
   EXPECT_EQ(countFiles(work() / "KUVAT/T", ".BMP"), 8);
   EXPECT_EQ(countFiles(work() / "KUVAT/T", ".TXT"), 8);
+  EXPECT_EQ(countFiles(work() / "KUVAT/P", ".PNG"), 12);
   for (const char* layer : {"TAUSTAT/TUTKA/KARTTA.BMP", "TAUSTAT/TUTKA/MAASTO.GIF", "EDUSTAT/TUTKA/RAJAT.GIF",
-                            "EDUSTAT/TUTKA/RENKAAT.GIF", "TAUSTAT/SATEL/KARTTA.GIF", "EDUSTAT/SATEL/RAJAT.GIF"})
+                            "EDUSTAT/TUTKA/RENKAAT.GIF", "TAUSTAT/SATEL/KARTTA.GIF", "EDUSTAT/SATEL/RAJAT.GIF",
+                            "EDUSTAT/TUTKA/RAJAT.PNG"})
     EXPECT_TRUE(fs::exists(work() / layer)) << layer;
   EXPECT_TRUE(fs::exists(work() / "KUVAT/A/A1203140.TXT"));
 
@@ -141,7 +143,9 @@ TEST_F(GeneratorTest, BuildsTheSeriesLayersAndCatalogue) {
   EXPECT_TRUE(fs::exists(work() / "KUVAT/R/R1203124.GIF"));  // the oldest, 110 minutes earlier
 
   const fs::path ini = windir() / "ORVIKO.INI";
-  EXPECT_EQ(iniValue(ini, "Sarjat", "Lkm"), "4");
+  EXPECT_EQ(iniValue(ini, "Sarjat", "Lkm"), "5");
+  EXPECT_EQ(iniValue(ini, "Sarja.PNG", "Väri"), "1");
+  EXPECT_EQ(iniValue(ini, "Hakemisto.P", "ViimeinenTiedosto"), "19951203142000");
   EXPECT_EQ(iniValue(ini, "Sarja.RAD", "Hakemisto"), "R");
   EXPECT_EQ(iniValue(ini, "Hakemisto.R", "ViimeinenTiedosto"), "19951203142000");
   EXPECT_EQ(iniValue(ini, "Hakemisto.S", "ViimeinenTiedosto"), "19951203140000");
@@ -171,12 +175,46 @@ TEST_F(GeneratorTest, FramesAreReadableAndLayersMatchTheirSize) {
   EXPECT_LT(keyPixels, 320 * 256);
 }
 
+// The PNG series is white-keyed: where the GIF radar frame and overlay have their black key,
+// the PNG ones are transparent, which PNGPIX turns into white.
+TEST_F(GeneratorTest, PngFramesAndOverlayAreTransparentWhereTheGifOnesHaveTheKey) {
+  ASSERT_EQ(runGenerator("--time 199512031437 " + windir().string() + " " + work().string()), 0);
+  readertest::LoadedReader gif("GIFPIX.DLL");
+  readertest::LoadedReader png("PNGPIX.DLL");
+  ASSERT_TRUE(gif.loaded() && png.loaded());
+  const struct {
+    const char* gifFile;
+    const char* pngFile;
+  } pairs[] = {{"KUVAT/R/R1203142.GIF", "KUVAT/P/P1203142.PNG"}, {"EDUSTAT/TUTKA/RAJAT.GIF", "EDUSTAT/TUTKA/RAJAT.PNG"}};
+  for (const auto& pair : pairs) {
+    const auto keyed = gif.Read(work() / pair.gifFile);
+    const auto transparent = png.Read(work() / pair.pngFile);
+    ASSERT_TRUE(keyed && transparent) << pair.pngFile;
+    ASSERT_EQ(transparent->header().biWidth, keyed->header().biWidth);
+    ASSERT_EQ(transparent->header().biHeight, keyed->header().biHeight);
+    int white = 0;
+    for (int y = 0; y < keyed->header().biHeight; ++y)
+      for (int x = 0; x < keyed->header().biWidth; ++x) {
+        const RGBQUAD k = keyed->colour(keyed->pixel(x, y));
+        const RGBQUAD p = transparent->colour(transparent->pixel(x, y));
+        const bool key = readertest::SameColour(k, 0, 0, 0);
+        if (key) {
+          ASSERT_TRUE(readertest::SameColour(p, 255, 255, 255)) << pair.pngFile << " " << x << "," << y;
+          ++white;
+        } else {
+          ASSERT_TRUE(readertest::SameColour(p, k.rgbRed, k.rgbGreen, k.rgbBlue)) << pair.pngFile << " " << x << "," << y;
+        }
+      }
+    EXPECT_GT(white, 0) << pair.pngFile;
+  }
+}
+
 TEST_F(GeneratorTest, KeepsAnExistingCatalogueUnlessForced) {
   testsupport::writeFile(windir() / "ORVIKO.INI", "[Sarjat]\nLkm=0\n");
   EXPECT_EQ(runGenerator(windir().string() + " " + work().string()), 1);
   EXPECT_EQ(testsupport::readFile(windir() / "ORVIKO.INI"), "[Sarjat]\nLkm=0\n");
   EXPECT_EQ(runGenerator("--force " + windir().string() + " " + work().string()), 0);
-  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Sarjat", "Lkm"), "4");
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Sarjat", "Lkm"), "5");
 }
 
 TEST_F(GeneratorTest, RejectsBadArguments) {
