@@ -1,27 +1,11 @@
 #include "paksari/archive.h"
 
 #include <array>
-
-#include "platform/core/dostime.h"
+#include <string_view>
 
 namespace paksari {
 
 namespace {
-
-struct StampField {
-  std::size_t offset{0};
-  std::size_t length{0};
-  int ArchiveTime::*field{nullptr};
-};
-
-constexpr std::array<StampField, 6> kStampFields{{
-    {0, 4, &ArchiveTime::year},
-    {4, 2, &ArchiveTime::month},
-    {6, 2, &ArchiveTime::day},
-    {8, 2, &ArchiveTime::hour},
-    {10, 2, &ArchiveTime::minute},
-    {12, 2, &ArchiveTime::second},
-}};
 
 bool readName(std::FILE* archive, std::string& name) {
   name.clear();
@@ -48,33 +32,9 @@ HeaderStatus ReadEntryHeader(std::FILE* archive, EntryHeader& header) {
     return HeaderStatus::End;
   header.size = littleEndian32(fields.data());
   const auto* stamp = reinterpret_cast<const char*>(fields.data() + kSizeFieldLength);
-  header.time = ParseTimeStamp(std::string_view(stamp, kTimeStampDigits));
+  const auto time = platform::ParseTimeStamp(std::string_view(stamp, platform::kTimeStampDigits));
+  header.time = time ? ArchiveTime{*time, true} : ArchiveTime{};
   return HeaderStatus::Entry;
-}
-
-ArchiveTime ParseTimeStamp(std::string_view digits) {
-  if (digits.size() != kTimeStampDigits) return {};
-  for (char c : digits)
-    if (c < '0' || c > '9') return {};
-  ArchiveTime time;
-  for (const StampField& f : kStampFields) {
-    int value = 0;
-    for (char c : digits.substr(f.offset, f.length)) value = value * 10 + (c - '0');
-    time.*f.field = value;
-  }
-  time.valid = true;
-  return time;
-}
-
-std::time_t ToTimeValue(const ArchiveTime& time) {
-  std::tm tm{};
-  tm.tm_year = time.year - 1900;
-  tm.tm_mon = time.month - 1;
-  tm.tm_mday = time.day;
-  tm.tm_hour = time.hour;
-  tm.tm_min = time.minute;
-  tm.tm_sec = time.second;
-  return platform::MakeTimeNoDst(tm);
 }
 
 }  // namespace paksari

@@ -12,26 +12,20 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <string>
-#include <string_view>
+
+#include "platform/core/timestamp.h"
 
 namespace paksari {
 
 // Names are below 4096 bytes; a longer run without a zero byte is not a name.
 inline constexpr std::size_t kMaxNameLength = 4095;
 inline constexpr std::size_t kSizeFieldLength = 4;
-inline constexpr std::size_t kTimeStampDigits = 14;
-inline constexpr std::size_t kTimeStampFieldLength = kTimeStampDigits + 1;
+inline constexpr std::size_t kTimeStampFieldLength = platform::kTimeStampDigits + 1;
 
-struct ArchiveTime {
-  int year{0};
-  int month{0};
-  int day{0};
-  int hour{0};
-  int minute{0};
-  int second{0};
-  bool valid{false};  // all fourteen characters were digits
+// A stamp with any character but a digit is not valid and reads as zeros.
+struct ArchiveTime : platform::TimeStamp {
+  bool valid{false};
 };
 
 struct EntryHeader {
@@ -47,11 +41,5 @@ enum class HeaderStatus {
 };
 
 HeaderStatus ReadEntryHeader(std::FILE* archive, EntryHeader& header);
-
-// Fields of a 14-digit stamp; a stamp with any other character is not valid and reads as zeros.
-ArchiveTime ParseTimeStamp(std::string_view digits);
-
-// The stamp as a time value, local time with daylight saving off.
-std::time_t ToTimeValue(const ArchiveTime& time);
 
 }  // namespace paksari

@@ -12,6 +12,7 @@
 
 #include "paksari/texts.h"
 #include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/messages.h"
 #include "platform/core/textcodec.h"
 
@@ -128,7 +129,7 @@ class Extraction {
       reportProblem(text::kCannotWriteFile);
       return;
     }
-    if (time.valid) platform::SetFileModificationTime(path, ToTimeValue(time));
+    if (time.valid) platform::SetFileModificationTime(path, platform::TimeStampToTime(time));
   }
 
   void openOutput(OutputFile& output, const std::string& name, const std::string& path) {

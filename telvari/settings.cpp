@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 
 namespace telvari {

@@ -11,8 +11,8 @@
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
 #include "orviko/core/textnumbers.h"
-#include "platform/core/dostime.h"
 #include "platform/core/modules.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"
 

@@ -17,7 +17,7 @@
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/textnumbers.h"
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/windir.h"
 
 namespace pn = profilename;

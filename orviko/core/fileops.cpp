@@ -13,6 +13,7 @@
 #include "orviko/core/filenames.h"
 #include "platform/core/dostime.h"
 #include "platform/core/messages.h"
+#include "platform/core/paths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "orviko/core/filenames.h"
+#include "platform/core/paths.h"
 
 namespace {
 

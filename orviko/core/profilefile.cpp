@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "orviko/core/textnumbers.h"
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/textcodec.h"
 

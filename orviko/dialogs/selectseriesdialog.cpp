@@ -19,7 +19,7 @@
 #include "orviko/core/report.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textnumbers.h"
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/gui/winhelp.h"
 
 namespace {

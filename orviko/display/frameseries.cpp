@@ -13,7 +13,7 @@
 #include "orviko/core/textbar.h"
 #include "orviko/core/textnumbers.h"
 #include "orviko/display/textfile.h"
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 
 namespace {
 

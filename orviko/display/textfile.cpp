@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/textcodec.h"
 
 namespace {

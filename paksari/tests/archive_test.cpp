@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "paksari/tests/archivebuilder.h"
-#include "testsupport/workspace.h"
 
 namespace paksari {
 namespace {
@@ -78,23 +77,6 @@ TEST(ReadEntryHeaderTest, ANameWithoutEndIsNotAName) {
 
   MemoryArchive tooLong(EntryBytes({std::string(kMaxNameLength + 1, 'n'), "x"}));
   EXPECT_EQ(ReadEntryHeader(tooLong.file(), header), HeaderStatus::NameTooLong);
-}
-
-TEST(ParseTimeStampTest, OnlyFourteenDigitsMakeAStamp) {
-  EXPECT_TRUE(ParseTimeStamp("20260105235959").valid);
-  EXPECT_EQ(ParseTimeStamp("20260105235959").year, 2026);
-  for (const char* bad : {"1995120312000x", "199512031200", "1995 203120000", "-9951203120000"}) {
-    const ArchiveTime time = ParseTimeStamp(bad);
-    EXPECT_FALSE(time.valid) << bad;
-    EXPECT_EQ(time.year, 0) << bad;
-  }
-}
-
-TEST(ToTimeValueTest, StampsAreLocalTimeWithoutDaylightSaving) {
-  testsupport::ScopedWorkspace workspace("EET-2EEST,M3.5.0/3,M10.5.0/4");
-  // Midsummer noon in standard time (UTC+2) even though the zone keeps summer time then.
-  EXPECT_EQ(ToTimeValue(ParseTimeStamp("19950621120000")), 803728800);
-  EXPECT_EQ(ToTimeValue(ParseTimeStamp("19951203120000")), 817984800);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "paksari/tests/archivebuilder.h"
 #include "paksari/texts.h"
+#include "platform/core/timestamp.h"
 #include "testsupport/workspace.h"
 
 namespace paksari {
@@ -87,7 +88,7 @@ TEST_F(ExtractorTest, EntriesGoBelowTheTargetWithTheirDirectoriesAndTimes) {
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0], std::string(c.expectedPath) + "     -- 6 - 95.12.03 12:00");
     EXPECT_EQ(readFile(c.expectedPath), "GIF89a");
-    EXPECT_EQ(modificationTime(c.expectedPath), ToTimeValue(ParseTimeStamp(fixtures::kStamp1995)));
+    EXPECT_EQ(modificationTime(c.expectedPath), platform::TimeFromTimeStamp(fixtures::kStamp1995));
   }
 }
 

@@ -1,4 +1,4 @@
-// DOS file dates and times, local time with daylight saving off, and DOS-style file names.
+// DOS file dates and times, local time with daylight saving off.
 #pragma once
 
 #include <ctime>
@@ -24,12 +24,5 @@ std::time_t FromDosDateTime(DosDateTime dos);
 // A file's modification time; false when the file cannot be examined.
 bool FileModificationTime(const std::string& path, std::time_t& time);
 bool SetFileModificationTime(const std::string& path, std::time_t time);
-
-// Where `path` does not exist as spelled, the same path with its components matched without
-// regard to case; `path` itself when nothing matches.
-std::string ResolveCaseInsensitive(const std::string& path);
-
-// Backslashes in a path from a profile file or the service are separators.
-std::string ToSlashes(std::string path);
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/windir.h"
 
 namespace {

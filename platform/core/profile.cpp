@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/textcodec.h"
 #include "platform/core/windir.h"
 

@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 
 namespace platform {
 

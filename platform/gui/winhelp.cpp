@@ -14,7 +14,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/windir.h"
 #include "platform/gui/helpdocument.h"
 #include "platform/gui/messagebox.h"

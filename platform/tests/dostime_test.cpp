@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "testsupport/workspace.h"
 
 namespace {

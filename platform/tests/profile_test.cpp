@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/textcodec.h"
 #include "testsupport/workspace.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <climits>
 
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/textcodec.h"
 #include "telvari/settings.h"

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <vector>
 
-#include "platform/core/dostime.h"
 #include "platform/core/textcodec.h"
+#include "platform/core/timestamp.h"
 #include "telvari/texts.h"
 
 namespace telvari {
@@ -57,24 +58,6 @@ FileHeader parseHeader(std::string text) {
   header.size = std::strtoull(size.c_str(), nullptr, 10);
   readItems(items, header);
   return header;
-}
-
-// The 14-digit local time stamp (characters after the 14th do not count); false when the
-// text holds no such time.
-bool timeFromStamp(const std::string& stamp, std::time_t& time) {
-  if (stamp.size() < 14 || stamp.find_first_not_of("0123456789") < 14) return false;
-  auto field = [&stamp](std::size_t at, std::size_t length) {
-    return std::atoi(stamp.substr(at, length).c_str());
-  };
-  std::tm local{};
-  local.tm_year = field(0, 4) - 1900;
-  local.tm_mon = field(4, 2) - 1;
-  local.tm_mday = field(6, 2);
-  local.tm_hour = field(8, 2);
-  local.tm_min = field(10, 2);
-  local.tm_sec = field(12, 2);
-  time = platform::MakeTimeNoDst(local);
-  return true;
 }
 
 std::string shown(const std::string& bytes) { return platform::DecodeLegacyText(bytes); }
@@ -246,7 +229,9 @@ void Receiver::handleHeader(const std::string& data) {
   if (header.number != 0 && header.count != 0) host_.showCount(header.number, header.count);
   size_ = header.size;
   received_ = 0;
-  fileTimeValid_ = timeFromStamp(header.timeStamp, fileTime_);
+  const std::optional<std::time_t> fileTime = platform::TimeFromTimeStamp(header.timeStamp);
+  fileTimeValid_ = fileTime.has_value();
+  fileTime_ = fileTime.value_or(0);
   const std::string plain = PlainFileName(shown(header.name));
   targetPath_ = plain.empty() ? std::string() : host_.downloadDirectory() + "/" + plain;
   if (plain.empty()) host_.logLine(FormatText(TextId::FileNameRejected, shown(header.name).c_str()));

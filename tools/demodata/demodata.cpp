@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/dostime.h"
+#include "platform/core/timestamp.h"
 #include "tools/demodata/bmpwriter.h"
 #include "tools/demodata/gifwriter.h"
 #include "tools/demodata/pngwriter.h"
@@ -330,14 +331,6 @@ std::string timeCode(const std::tm& local) {
   return code;
 }
 
-// Year, month, day, hour, minute and second: the stamps between the programs.
-std::string timeStamp(const std::tm& local) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return stamp;
-}
-
 // Minutes on the local clock, counted from 1970: the weather's own time axis.
 double localMinutes(const std::tm& local) {
   std::tm copy = local;
@@ -399,7 +392,7 @@ class DemoWriter {
         if (plan.textEvery != 0 && back % plan.textEvery == 0)
           writeText(dir / (base + ".TXT"), frameText(plan, frame, local), when);
       }
-      newestStamps_.emplace_back(plan.letter, timeStamp(platform::BreakDownTimeNoDst(newest)));
+      newestStamps_.emplace_back(plan.letter, platform::FormatTimeStamp(newest));
     }
   }
 
@@ -421,7 +414,7 @@ class DemoWriter {
     const std::time_t when = newestFrameTime(options_.now, 60);
     const std::tm local = platform::BreakDownTimeNoDst(when);
     writeText(options_.workDir / kImagesBase / "A" / ("A" + timeCode(local) + ".TXT"), kBulletin, when);
-    newestStamps_.emplace_back('A', timeStamp(local));
+    newestStamps_.emplace_back('A', platform::FormatTimeStamp(when));
   }
 
   void writeIni() {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
 #include "platform/core/dostime.h"
+#include "platform/core/timestamp.h"
 
 namespace simulator {
 
@@ -19,14 +19,6 @@ bool allDigits(const std::string& text) {
 
 bool sameLetter(char a, char b) {
   return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-}
-
-std::string stampOf(std::time_t time) {
-  const std::tm local = platform::BreakDownTimeNoDst(time);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ std::vector<ProductFile> ChooseFiles(const std::string& productFolder,
     std::time_t time = 0;
     if (!entry.is_regular_file(error) || !platform::FileModificationTime(entry.path().string(), time))
       continue;
-    all.push_back({entry.path().filename().string(), entry.path().string(), stampOf(time)});
+    all.push_back({entry.path().filename().string(), entry.path().string(), platform::FormatTimeStamp(time)});
   }
   std::sort(all.begin(), all.end(), [](const ProductFile& a, const ProductFile& b) {
     return a.timeStamp != b.timeStamp ? a.timeStamp < b.timeStamp : a.name < b.name;
