@@ -1,9 +1,9 @@
 #include "platform/core/profile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/core/textcodec.h"
 #include "platform/core/windir.h"
@@ -176,7 +177,11 @@ struct Section {
 
 class ParsedProfile {
  public:
-  explicit ParsedProfile(std::string text) : text_(std::move(text)) {
+  // `text` is the file's bytes: each line is read as UTF-8, or as Windows-1252 where it is not
+  // valid UTF-8, so one stray byte changes the reading of its own line only. Positions are
+  // those of the bytes, so an edit changes the lines it means and no others.
+  explicit ParsedProfile(std::string text)
+      : text_(std::move(text)), allUtf8_(IsValidUtf8(text_)) {
     splitLines();
     collectSections();
   }
@@ -241,9 +246,10 @@ class ParsedProfile {
 
   // A NUL ends the text of its line, as it would for the C strings the file was made of. The
   // byte-order mark that some editors put at the start of a UTF-8 file is not text.
-  std::string_view content(const Line& line) const {
+  std::string_view content(const Line& line) {
     std::string_view text(text_.data() + line.begin, line.contentEnd - line.begin);
     if (line.begin == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (!allUtf8_ && !IsValidUtf8(text)) text = decodedLines_.emplace_back(Cp1252ToUtf8(text));
     return trimmed(text.substr(0, text.find('\0')));
   }
 
@@ -283,6 +289,8 @@ class ParsedProfile {
   }
 
   std::string text_;
+  bool allUtf8_{true};
+  std::deque<std::string> decodedLines_;  // lines read as Windows-1252; names and values point here
   std::vector<Line> lines_;
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first section
@@ -392,54 +400,6 @@ struct FileIdentity {
   }
 };
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  // Closes now, reporting whether the last writes reached the file.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool readAll(int fd, std::size_t expectedSize, std::string& bytes) {
-  bytes.clear();
-  bytes.reserve(expectedSize);
-  char chunk[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, chunk, sizeof chunk);
-    if (count == 0) return true;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.append(chunk, static_cast<std::size_t>(count));
-  }
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
 struct FileContents {
   bool exists{false};
   mode_t mode{0};
@@ -447,20 +407,27 @@ struct FileContents {
   std::string bytes;
 };
 
-// False when the file exists but cannot be read; a missing file reads as empty. (O_NONBLOCK:
-// a named pipe in the file's place must not hang the program; regular files ignore it.)
+// False when the file exists but cannot be read (a named pipe in its place included, which
+// must not hang the program); a missing file reads as empty.
 bool readFile(const std::string& path, FileContents& contents) {
   contents = FileContents{};
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const FileDescriptor fd = OpenInputFile(path);
   if (!fd) return errno == ENOENT || errno == ENOTDIR;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::fstat(fd.get(), &info) != 0) return false;
   // The identity is taken before reading: a change made while we read alters it, so the
   // next lookup reads again.
   contents.exists = true;
   contents.mode = info.st_mode & 07777;
   contents.identity.emplace(info);
-  return readAll(fd.get(), static_cast<std::size_t>(info.st_size), contents.bytes);
+  return ReadAll(fd.get(), contents.bytes);
+}
+
+// As on Windows, a file marked read-only is not rewritten: no write bit for anyone (which
+// holds even for root), or no write access for this user.
+bool isWritable(const std::string& path, const FileContents& contents) {
+  if (!contents.exists) return true;
+  return (contents.mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // The advisory lock of the profile files is flock on the folder that holds the file: a lock on
@@ -487,38 +454,6 @@ class FolderLock {
 std::string folderOf(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   return folder.empty() ? std::string(".") : folder;
-}
-
-// A temporary file beside `path`, hidden, created exclusively. A file that replaces one that
-// exists starts private and gets the old permission bits before the rename; a new file gets
-// the usual bits for the user's umask.
-FileDescriptor createTemporaryBeside(const std::string& path, bool replacing,
-                                     std::string& temporaryPath) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path target(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = (target.parent_path() / ("." + target.filename().string() + "." +
-                                             std::to_string(::getpid()) + "." +
-                                             std::to_string(counter++) + ".tmp"))
-                        .string();
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          replacing ? 0600 : 0666);
-    if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);
-  }
-  return FileDescriptor(-1);
-}
-
-// Write, flush to disk, rename: a crash leaves the old file or the new one, never a mixture.
-bool replaceFile(const std::string& path, std::string_view bytes, const FileContents& old) {
-  std::string temporaryPath;
-  FileDescriptor fd = createTemporaryBeside(path, old.exists, temporaryPath);
-  if (!fd) return false;
-  bool written = writeAll(fd.get(), bytes) && (!old.exists || ::fchmod(fd.get(), old.mode) == 0) &&
-                 ::fdatasync(fd.get()) == 0;
-  written = fd.close() && written;
-  if (written && ::rename(temporaryPath.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporaryPath.c_str());
-  return false;
 }
 
 // A profile file kept as a link (to a file under version control, say) stays a link: the
@@ -553,7 +488,7 @@ class ProfileCache {
     }
     FileContents contents;
     if (!readFile(path, contents) || !contents.exists) return nullptr;
-    auto profile = std::make_shared<const ParsedProfile>(DecodeLegacyText(contents.bytes));
+    auto profile = std::make_shared<const ParsedProfile>(std::move(contents.bytes));
     std::lock_guard lock(mutex_);
     if (enabled_) {
       if (entries_.size() >= kMaxFiles && !entries_.contains(path)) dropLeastRecentlyUsed();
@@ -650,11 +585,14 @@ bool RewriteFileLocked(const std::string& path, const std::function<bool(std::st
   const std::string target = rewriteTarget(path);
   const FolderLock lock(folderOf(target));
   if (!lock.locked()) return false;
+  // Every writer holds the lock while its copy exists, so a copy found now is a dead one's.
+  RemoveStaleTemporaries(target);
   FileContents old;
   if (!readFile(target, old)) return false;
   std::string bytes = old.bytes;
   if (!edit(bytes) || bytes == old.bytes) return true;
-  const bool replaced = replaceFile(target, bytes, old);
+  if (!isWritable(target, old)) return false;
+  const bool replaced = ReplaceFileAtomically(target, bytes);
   cache().forget(path);
   cache().forget(target);
   return replaced;
@@ -710,10 +648,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   if (!keepsFileStructure(edit)) return kFalse;
   if (isBareName(fileName) && !EnsureWindowsDirectory()) return kFalse;
   const bool written = RewriteFileLocked(ProfilePath(fileName), [&edit](std::string& bytes) {
-    std::string text = DecodeLegacyText(bytes);
-    if (!applyEdit(edit, text)) return false;
-    bytes = std::move(text);
-    return true;
+    return applyEdit(edit, bytes);
   });
   return written ? TRUE_ : kFalse;
 }

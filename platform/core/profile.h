@@ -1,5 +1,6 @@
-// The private-profile functions with the Windows behaviour, on UTF-8 files (a file that is not
-// valid UTF-8 is read as Windows-1252). Names and values passed in and out are UTF-8.
+// The private-profile functions with the Windows behaviour, on UTF-8 files (a line that is not
+// valid UTF-8 is read as Windows-1252, that line alone). Names and values passed in and out
+// are UTF-8.
 //
 // File names: a name without a directory part is taken in the Windows directory; any other
 // name is used as a path ('\' counts as a separator). Where the file does not exist as spelled,
@@ -8,9 +9,10 @@
 // Names are compared without regard to case for A-Z and the Latin-1 letters with marks
 // (ä/Ä, ö/Ö, å/Å, é/É, ...); the first matching section and the first matching key win.
 //
-// A write keeps every byte of the file outside the line it changes and writes a new line with
-// the file's own line ending (LF for a new file). A file read as Windows-1252 is written back
-// as UTF-8, every character kept. Writes replace the file atomically under an advisory lock.
+// A write keeps every byte of the file outside the line it changes (a Windows-1252 line it
+// does not touch stays Windows-1252) and writes the changed or new line in UTF-8 with the
+// file's own line ending (LF for a new file). Writes replace the file atomically under an
+// advisory lock; a file without write permission (a read-only file) is not rewritten.
 #pragma once
 
 #include <functional>
@@ -44,7 +46,8 @@ std::string ProfilePath(const std::string& fileName);
 
 // Rewrites a file under the profile files' advisory lock: `edit` receives the current bytes
 // (empty when there is no file) and changes them in place; returning false leaves the file as
-// it was. The new bytes replace the file atomically. False when the file cannot be written.
+// it was. The new bytes replace the file atomically. False when the file cannot be written,
+// and when it is read-only. Copies that killed writers left beside the file are removed.
 // `edit` must not write profile files itself (the lock is not recursive).
 bool RewriteFileLocked(const std::string& path, const std::function<bool(std::string&)>& edit);
 

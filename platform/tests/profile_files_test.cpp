@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,7 +62,7 @@ TEST(ProfileNamesTest, AccentedLatinLettersMatchWithoutRegardToCase) {
   }
 }
 
-TEST(ProfileEncodingTest, Windows1252FileIsReadAndRewrittenAsUtf8) {
+TEST(ProfileEncodingTest, Windows1252FileIsReadAndKeptByteForByte) {
   ScopedWorkspace workspace;
   const std::string file = fileIn(workspace);
   const std::string legacy = "[Asetukset]\r\nKuvam\xE4\xE4r\xE4=5\r\nAloitus=S\xC4T \x80\r\n";
@@ -73,9 +75,41 @@ TEST(ProfileEncodingTest, Windows1252FileIsReadAndRewrittenAsUtf8) {
   EXPECT_TRUE(WritePrivateProfileString("Asetukset", "Kuvamäärä", "5", file.c_str()));
   EXPECT_EQ(readFile(file), legacy);
 
+  // A new line is UTF-8; the lines the write does not touch stay as they were.
   EXPECT_TRUE(WritePrivateProfileString("Asetukset", "PoistaVanhat", "0", file.c_str()));
-  EXPECT_EQ(readFile(file), platform::Cp1252ToUtf8(legacy) + "PoistaVanhat=0\r\n");
+  EXPECT_EQ(readFile(file), legacy + "PoistaVanhat=0\r\n");
   EXPECT_EQ(lookup("Asetukset", "Aloitus", file), "SÄT €");
+
+  // A changed line is written in UTF-8, its key as it was spelled.
+  EXPECT_TRUE(WritePrivateProfileString("Asetukset", "KUVAMÄÄRÄ", "6", file.c_str()));
+  EXPECT_EQ(readFile(file),
+            "[Asetukset]\r\nKuvamäärä=6\r\nAloitus=S\xC4T \x80\r\nPoistaVanhat=0\r\n");
+}
+
+// One stray byte in a UTF-8 file (a value pasted from an old file, say) is read as
+// Windows-1252 on its own line; every other line keeps its UTF-8 reading, and writes in
+// either encoding leave the untouched lines byte for byte.
+TEST(ProfileEncodingTest, MixedEncodingsRoundTripLineByLine) {
+  ScopedWorkspace workspace;
+  const std::string file = fileIn(workspace);
+  const std::string before =
+      "[Tietoliikenne]\nKäyttäjä=möttönen\nSalasana=p\xE4\xE4sy\n[Sarja.SÄÄ]\nKuvaus=Sää\n";
+  writeFile(file, before);
+  EXPECT_EQ(lookup("Tietoliikenne", "Käyttäjä", file), "möttönen");
+  EXPECT_EQ(lookup("TIETOLIIKENNE", "KÄYTTÄJÄ", file), "möttönen");
+  EXPECT_EQ(lookup("Tietoliikenne", "Salasana", file), "pääsy");
+  EXPECT_EQ(lookup("sarja.sää", "Kuvaus", file), "Sää");
+
+  EXPECT_TRUE(WritePrivateProfileString("Sarja.SÄÄ", "Kuvaus", "Sää tänään", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString("Tietoliikenne", "Param", "S:99:0", file.c_str()));
+  EXPECT_EQ(readFile(file),
+            "[Tietoliikenne]\nKäyttäjä=möttönen\nSalasana=p\xE4\xE4sy\nParam=S:99:0\n"
+            "[Sarja.SÄÄ]\nKuvaus=Sää tänään\n");
+  EXPECT_TRUE(WritePrivateProfileString("Tietoliikenne", "Salasana", "pääsy2", file.c_str()));
+  EXPECT_EQ(readFile(file),
+            "[Tietoliikenne]\nKäyttäjä=möttönen\nSalasana=pääsy2\nParam=S:99:0\n"
+            "[Sarja.SÄÄ]\nKuvaus=Sää tänään\n");
+  EXPECT_TRUE(platform::IsValidUtf8(readFile(file)));
 }
 
 TEST(ProfileEncodingTest, CallerTextInWindows1252IsStoredAsUtf8) {
@@ -206,6 +240,66 @@ TEST(ProfileWriteTest, TwoProcessesWritingAtOnceLoseNothing) {
   }
 }
 
+// Writers killed at any point of their writes, over and over, and a copy that an older
+// writer left when it was killed: the next write leaves the settings file and nothing else,
+// and the file is always whole.
+TEST(ProfileWriteTest, KilledWritersLeaveNoCopyBehind) {
+  ScopedWorkspace workspace;
+  const std::string file = fileIn(workspace);
+  writeFile(file, "[AutoLogin]\nUser=kept\nPassword=secret\n");
+  writeFile(fileIn(workspace, ".test.ini.4242.17.tmp"), "[AutoLogin]\nPassword=secret\n");
+  constexpr int kKills = 40;
+  for (int round = 0; round < kKills; ++round) {
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (int i = 0;; ++i) {
+        const std::string value = "secret" + std::string(static_cast<std::size_t>(i % 500), 'x');
+        WritePrivateProfileString("AutoLogin", "Password", value.c_str(), file.c_str());
+        if (i == 0) (void)!::write(started[1], "w", 1);
+      }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1);
+    // The kill lands wherever the writer's loop happens to be.
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    ::close(started[0]);
+    ::close(started[1]);
+    ASSERT_EQ(lookup("AutoLogin", "User", file), "kept") << "round " << round;
+    ASSERT_TRUE(lookup("AutoLogin", "Password", file).starts_with("secret")) << "round " << round;
+  }
+  EXPECT_TRUE(WritePrivateProfileString("AutoLogin", "Password", "new", file.c_str()));
+  EXPECT_EQ(readFile(file), "[AutoLogin]\nUser=kept\nPassword=new\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(workspace.cwd())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"test.ini"});
+}
+
+// As on Windows, a read-only file is not rewritten: the write fails (even as root, who could
+// replace it) and the file stays as it was.
+TEST(ProfileWriteTest, AReadOnlyFileIsNotRewritten) {
+  ScopedWorkspace workspace;
+  const std::string file = fileIn(workspace);
+  const std::string before = "[AutoLogin]\nPassword=old\n[Other]\nk=v\n";
+  for (const mode_t mode : {0400, 0444, 0500}) {
+    writeFile(file, before);
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    EXPECT_FALSE(WritePrivateProfileString("AutoLogin", "Password", "new", file.c_str())) << mode;
+    EXPECT_FALSE(WritePrivateProfileString("AutoLogin", "Added", "x", file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("AutoLogin", "Password", nullptr, file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("Other", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(statOf(file).st_mode & 07777, mode);
+    EXPECT_EQ(lookup("AutoLogin", "Password", file), "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  }
+  EXPECT_TRUE(WritePrivateProfileString("AutoLogin", "Password", "new", file.c_str()));
+  EXPECT_EQ(lookup("AutoLogin", "Password", file), "new");
+}
+
 TEST(ProfileCacheTest, SeesOutsideChangesWithinTheSameSecond) {
   ScopedWorkspace workspace;
   const std::string file = fileIn(workspace);
@@ -298,8 +392,8 @@ TEST(ProfileRobustnessTest, BinaryJunkNeverBreaksReadsOrWrites) {
     }
     ASSERT_TRUE(WritePrivateProfileString("Lisätty", "avain", "arvo", file.c_str()));
     const std::string after = readFile(file);
-    EXPECT_TRUE(platform::IsValidUtf8(after));
-    EXPECT_TRUE(after.starts_with(platform::DecodeLegacyText(junk)));
+    ASSERT_TRUE(after.starts_with(junk));
+    EXPECT_TRUE(platform::IsValidUtf8(after.substr(junk.size())));
     EXPECT_EQ(lookup("Lisätty", "avain", file), "arvo");
   }
 }

@@ -34,8 +34,9 @@ constexpr Override kOverrides[] = {
     // Accented Latin letters match without regard to case, as on Windows.
     {"R03", "1", "v\\0", nullptr},
     {"R04", "1", "v\\0", nullptr},
-    // The file was Windows-1252; the rewrite is UTF-8 and replaces the value in [Ä].
-    {"W08", nullptr, nullptr, "[\\xC3\\x84]\\r\\n\\xC3\\x96=2\\r\\n"},
+    // The file was Windows-1252: the value in [Ä] is replaced, the changed line in UTF-8; the
+    // header line, untouched, stays as it was.
+    {"W08", nullptr, nullptr, "[\\xC4]\\r\\n\\xC3\\x96=2\\r\\n"},
     // A write keeps every byte outside the changed line (blank lines, spacing) ...
     {"W01", nullptr, nullptr, "[A]\\r\\nx=1\\r\\n\\r\\n[S]\\r\\nk=new\\r\\ny=2\\r\\n"},
     {"W04", nullptr, nullptr,

@@ -2,6 +2,7 @@
 // deleting series with their images, on ORVIKO.INI files built in each test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,6 +207,35 @@ TEST_F(CatalogueTest, ImportSectionsCopiesListedSectionsButNotTheFetchCommand) {
   EXPECT_STREQ(ini.GetText(pn::kTransfer, pn::kTransferCommand, "").Text(),
                "telvari.exe -m haku.tmk");
   EXPECT_EQ(ini.GetInt("Ohitettu", "A", 0), 0);  // the list ends at the first gap
+}
+
+// A file from the service in Windows-1252: its names and values arrive in ORVIKO.INI as UTF-8,
+// and ORVIKO.INI's own lines, a stray Windows-1252 one among them, stay as they were.
+TEST_F(CatalogueTest, ImportSectionsWritesWindows1252ValuesAsUtf8) {
+  const std::string own = "[Tietoliikenne]\nKäyttäjä=möttönen\nVanha=p\xE4\xE4\n";
+  writeConfig(own);
+  writeFile(workspace_.cwd() / "ASETUS",
+            "[Osiot]\n1=Sarja.S\xC4\xC4\n2=Tietoliikenne\n"
+            "[Sarja.S\xC4\xC4]\nKuvaus=S\xE4\xE4tila \x96 p\xE4ivitt\xE4in\n"
+            "[Tietoliikenne]\nHakuv\xE4li=30\n");
+  ImportSections("ASETUS");
+  EXPECT_EQ(config(), own + "Hakuväli=30\n[Sarja.SÄÄ]\nKuvaus=Säätila – päivittäin\n");
+  const ProfileFile ini;
+  EXPECT_STREQ(ini.GetText(pn::kTransfer, "Käyttäjä", "").Text(), "möttönen");
+  EXPECT_EQ(ini.GetInt(pn::kTransfer, pn::kTransferInterval, 0), 30);
+}
+
+// Writes that fail (ORVIKO.INI is read-only) take the installation's failure path and leave
+// the catalogue as it was.
+TEST_F(CatalogueTest, InstallProductFailsOnAReadOnlyCatalogue) {
+  writeConfig(catalogueFile(kServiceAndOwn));
+  const std::string before = config();
+  writeProduct("TUOTE.INI", "TUTKA2", "T");
+  ASSERT_EQ(::chmod(configPath().c_str(), 0444), 0);
+  EXPECT_FALSE(InstallProduct("TUOTE.INI"));
+  EXPECT_EQ(config(), before);
+  ASSERT_EQ(::chmod(configPath().c_str(), 0644), 0);
+  EXPECT_TRUE(InstallProduct("TUOTE.INI"));
 }
 
 TEST_F(CatalogueTest, TwoProgramsInstallingAtOnceLoseNothing) {
