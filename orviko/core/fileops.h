@@ -6,9 +6,10 @@
 #include <string_view>
 
 // Copies directory `from` / `name` into directory `to` and gives the copy the source's
-// modification time. Pending window messages are dispatched between chunks, so handlers may
-// run while a long copy goes on. Copying a file onto itself does nothing. False when the copy
-// failed; the target is then missing or partial.
+// modification time (platform::CopyFileKeepingTime). Pending window messages are dispatched
+// between chunks, so handlers may run while a long copy goes on. Copying a file onto itself
+// does nothing. The copy replaces an old one atomically; a link standing at the target is
+// refused. False when the copy failed; the target is then as it was.
 bool CopyFileKeepTime(std::string_view name, std::string_view from, std::string_view to);
 
 // Deletes the ordinary files of `directory`, then the directory itself (which stays when it
@@ -16,5 +17,6 @@ bool CopyFileKeepTime(std::string_view name, std::string_view from, std::string_
 void DeleteDirectory(std::string_view directory);
 
 // Moves `from` / `name` to `to` / `name`: 0 on success, -1 on failure (also when the target
-// exists already). Works across file systems.
+// exists already, and when either is a link). Works across file systems, where the file is
+// copied, flushed and named before the source goes (platform::MoveFileAtomically).
 int MoveFileBetween(std::string_view name, std::string_view from, std::string_view to);
