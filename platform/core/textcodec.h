@@ -12,5 +12,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view text);
 // The text itself when it is valid UTF-8, else its Windows-1252 reading.
 std::string DecodeLegacyText(std::string_view bytes);
+// UTF-8 text from outside input made fit for one line of a list or a log: the control
+// characters that would break the line or drive a terminal (U+0000 to U+001F, U+007F and
+// U+0080 to U+009F) are shown as \xHH and \u00HH, and bytes that are not UTF-8 as \xHH.
+// Everything else stays as it is.
+std::string VisibleText(std::string_view text);
 
 }  // namespace platform

@@ -37,4 +37,21 @@ TEST(TextCodecTest, Windows1252AndUtf8) {
   EXPECT_EQ(platform::DecodeLegacyText("Päivitykset"), "Päivitykset");
 }
 
+TEST(TextCodecTest, VisibleTextShowsControlCharactersEscaped) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"S1234567.GIF", "S1234567.GIF"},
+      {"..\\SÄÄ €.TXT", "..\\SÄÄ €.TXT"},
+      {"two\nlines\r", "two\\x0Alines\\x0D"},
+      {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+      {"tab\tdel\x7F", "tab\\x09del\\x7F"},
+      {"csi\xC2\x9B" "31m nel\xC2\x85", "csi\\u009B31m nel\\u0085"},
+      {"cut\xE2\x82", "cut\\xE2\\x82"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::VisibleText(c.text), c.shown) << c.text;
+}
+
 }  // namespace

@@ -181,7 +181,70 @@ TEST_F(TransferTest, NamesAreTakenWithoutTheirDirectories) {
   EXPECT_EQ(entries, 3u);
   EXPECT_FALSE(std::filesystem::exists(workspace_.root() / "AUTOEXEC.BAT"));
   EXPECT_TRUE(historyHas(FormatText(TextId::LogLineFormat, FormatText(TextId::FileNameRejected, "D:..").c_str())));
-  EXPECT_EQ(temporaryFile(), "z");
+  // The refused file's data does not stay behind for a later transfer to find.
+  EXPECT_FALSE(std::filesystem::exists(workspace_.cwd() / kTemporaryFileName));
+}
+
+// A name with terminal controls in it: refused, shown escaped in the history, never raw.
+TEST_F(TransferTest, ControlCharactersInANameAreShownEscaped) {
+  transfer([](ScriptedSender& s) {
+    start(s);
+    int seq = sendFile(s, 2, "A\x1B[2J\x1B]0;x\x07.TXT 1 1995120312\x1B[1m N1:C1:", "a");
+    end(s, sendFile(s, seq, "GOOD.TXT 1 19951203120000", "g"));
+  });
+  EXPECT_TRUE(historyHas(FormatText(
+      TextId::LogLineFormat,
+      FormatText(TextId::FileHeader, "A\\x1B[2J\\x1B]0;x\\x07.TXT", 1ul, "1995120312\\x1B[1m").c_str())));
+  EXPECT_TRUE(historyHas(FormatText(
+      TextId::LogLineFormat, FormatText(TextId::FileNameRejected, "A\\x1B[2J\\x1B]0;x\\x07.TXT").c_str())));
+  for (const std::string& line : history()) {
+    for (const char c : line) EXPECT_GE(static_cast<unsigned char>(c), 32u) << line;
+  }
+  EXPECT_EQ(testsupport::readFile(downloads() / "GOOD.TXT"), "g");
+  EXPECT_FALSE(std::filesystem::exists(workspace_.cwd() / kTemporaryFileName));
+}
+
+// Something planted at "xfer.tmp" in the working directory: the program does not write
+// through it, empty its target or move it into the download directory, and says that it
+// cannot create its temporary file. The next file of the transfer meets the same refusal.
+TEST_F(TransferTest, NothingIsWrittenThroughWhatStandsAtTheTemporaryName) {
+  const std::filesystem::path temporary = workspace_.cwd() / kTemporaryFileName;
+  const std::filesystem::path victim = workspace_.root() / "victim.txt";
+  const std::filesystem::path elsewhere = workspace_.root() / "elsewhere";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"link to a file", [&] { std::filesystem::create_symlink(victim, temporary); }},
+      {"dangling link", [&] { std::filesystem::create_symlink(workspace_.root() / "made", temporary); }},
+      {"link to a directory", [&] { std::filesystem::create_directory_symlink(elsewhere, temporary); }},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(temporary);
+    std::filesystem::remove_all(elsewhere);
+    std::filesystem::create_directories(elsewhere);
+    testsupport::writeFile(victim, "victim");
+    c.plant();
+    program_.reset();
+    transfer([](ScriptedSender& s) {
+      start(s);
+      const int seq = sendFile(s, 2, "BARE.GIF 0 19951203120000", "");
+      end(s, sendFile(s, seq, "DATA.GIF 4 19951203120000", "data"));
+    });
+    const auto lines = history();
+    const std::string refused =
+        FormatText(TextId::LogLineFormat, FormatText(TextId::TemporaryFileFailed, kTemporaryFileName).c_str());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), refused), 2) << c.what;
+    EXPECT_EQ(testsupport::readFile(victim), "victim") << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(workspace_.root() / "made")) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(downloads())) << c.what;
+    EXPECT_TRUE(std::filesystem::symlink_status(temporary).type() != std::filesystem::file_type::not_found &&
+                !std::filesystem::is_regular_file(std::filesystem::symlink_status(temporary)))
+        << c.what;
+  }
 }
 
 TEST_F(TransferTest, CountIsShownOnlyWithBothItems) {

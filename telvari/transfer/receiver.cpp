@@ -60,7 +60,10 @@ FileHeader parseHeader(std::string text) {
   return header;
 }
 
-std::string shown(const std::string& bytes) { return platform::DecodeLegacyText(bytes); }
+// Text from the service as the history shows it: one line, no terminal controls.
+std::string shown(const std::string& bytes) {
+  return platform::VisibleText(platform::DecodeLegacyText(bytes));
+}
 
 }  // namespace
 
@@ -78,7 +81,7 @@ void Receiver::run() {
   while (host_.mode() == ProgramMode::Transfer) {
     switch (acceptPacket(expected_)) {
       case kTypeHeader:
-        file_.close();
+        endUnfinishedFile();
         handleHeader(packet_.dataChars);
         expected_ = size_ > 0 ? kTypeData : kTypeEndOfFile;
         break;
@@ -94,7 +97,7 @@ void Receiver::run() {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
   host_.logLine(FormatText(TextId::TransferDuration, static_cast<int>(seconds / 60),
                            static_cast<int>(seconds % 60)));
-  file_.close();
+  endUnfinishedFile();
   host_.closeAfterTransferIfPending();
 }
 
@@ -229,16 +232,13 @@ void Receiver::handleHeader(const std::string& data) {
   if (header.number != 0 && header.count != 0) host_.showCount(header.number, header.count);
   size_ = header.size;
   received_ = 0;
-  const std::optional<std::time_t> fileTime = platform::TimeFromTimeStamp(header.timeStamp);
-  fileTimeValid_ = fileTime.has_value();
-  fileTime_ = fileTime.value_or(0);
-  const std::string plain = PlainFileName(shown(header.name));
-  targetPath_ = plain.empty() ? std::string() : host_.downloadDirectory() + "/" + plain;
-  if (plain.empty()) host_.logLine(FormatText(TextId::FileNameRejected, shown(header.name).c_str()));
+  fileTime_ = platform::TimeFromTimeStamp(header.timeStamp);
+  targetName_ = PlainFileName(platform::DecodeLegacyText(header.name));
+  if (targetName_.empty())
+    host_.logLine(FormatText(TextId::FileNameRejected, shown(header.name).c_str()));
   host_.showProgress(0);
   headerTime_ = Clock::now();
-  if (!file_.create(kTemporaryFileName))
-    host_.logLine(FormatText(TextId::TemporaryFileFailed, kTemporaryFileName));
+  if (!file_.create()) host_.logLine(FormatText(TextId::TemporaryFileFailed, kTemporaryFileName));
 }
 
 void Receiver::handleData(const std::string& data) {
@@ -250,8 +250,8 @@ void Receiver::handleData(const std::string& data) {
 }
 
 void Receiver::finishFile() {
-  file_.close();
   if (received_ != size_ || file_.failed()) {
+    endUnfinishedFile();
     host_.logLine(Text(TextId::FileSizeWrong));
     return;
   }
@@ -259,9 +259,22 @@ void Receiver::finishFile() {
       std::chrono::duration_cast<milliseconds>(Clock::now() - headerTime_).count(), 1);
   host_.logLine(FormatText(TextId::FileComplete, static_cast<long>(elapsed / 1000),
                            static_cast<long>(size_ * 1000 / static_cast<std::uint64_t>(elapsed))));
-  if (targetPath_.empty()) return;
-  if (MoveIntoPlace(kTemporaryFileName, targetPath_, fileTime_, fileTimeValid_) == MoveResult::Failed)
-    host_.logLine(FormatText(TextId::FileMoveFailed, targetPath_.c_str()));
+  if (targetName_.empty()) {
+    file_.discard();
+    return;
+  }
+  const std::string directory = host_.downloadDirectory();
+  if (!file_.moveInto(directory, targetName_, fileTime_))
+    host_.logLine(FormatText(TextId::FileMoveFailed, shown(directory + "/" + targetName_).c_str()));
+}
+
+// A broken file stays as "xfer.tmp"; one whose name was refused would only confuse a later
+// transfer, so nothing of it stays.
+void Receiver::endUnfinishedFile() {
+  if (targetName_.empty())
+    file_.discard();
+  else
+    file_.close();
 }
 
 }  // namespace telvari

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "telvari/transfer/packetcodec.h"
@@ -35,6 +36,7 @@ class Receiver {
   void handleHeader(const std::string& data);
   void handleData(const std::string& data);
   void finishFile();
+  void endUnfinishedFile();
 
   TransferHost& host_;
   int last_{protocol::kFirstSequence};
@@ -45,11 +47,10 @@ class Receiver {
   bool echo_{false};
 
   TemporaryFile file_;
-  std::string targetPath_;  // empty when the header's name is unusable
+  std::string targetName_;  // in the download directory; empty when the header's is unusable
   std::uint64_t size_{0};
   std::uint64_t received_{0};
-  std::time_t fileTime_{0};
-  bool fileTimeValid_{false};
+  std::optional<std::time_t> fileTime_;
   Clock::time_point headerTime_;
 };
 
