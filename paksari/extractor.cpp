@@ -1,19 +1,19 @@
 #include "paksari/extractor.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "paksari/texts.h"
-#include "platform/core/dostime.h"
-#include "platform/core/paths.h"
+#include "platform/core/files.h"
 #include "platform/core/messages.h"
+#include "platform/core/paths.h"
 #include "platform/core/textcodec.h"
 
 namespace paksari {
@@ -38,30 +38,24 @@ bool isSameFile(const std::string& path, const FileIdentity& identity) {
          info.st_ino == identity.inode;
 }
 
-// The file being written for one entry. Only a regular file is written: a device or a named
-// pipe that happens to carry an entry's name is neither overwritten nor waited for.
+// The file being written for one entry: a new file beneath the target directory that takes
+// its name when the entry ends, so that no link standing in the target directory is followed
+// and a directory, device or named pipe carrying an entry's name is neither written nor
+// waited for (platform::CreateFileBeneath).
 class OutputFile {
  public:
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { close(); }
-
-  bool create(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !(file_ = fdopen(fd, "wb"))) {
-      ::close(fd);
-      return false;
-    }
-    return true;
+  bool create(const std::string& targetDirectory, const std::string& name) {
+    file_ = platform::CreateFileBeneath(targetDirectory, name, {.createDirectories = true});
+    // The extraction flushes all its files at its end: one flush per entry would make an
+    // archive of many small files take many times longer.
+    file_.DeferSync();
+    return isOpen();
   }
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return static_cast<bool>(file_); }
 
   // A failed write closes the file: what was written stays, nothing more is added.
   bool write(const char* bytes, std::size_t count) {
-    if (std::fwrite(bytes, 1, count, file_) == count) return true;
+    if (file_.Write(std::string_view(bytes, count))) return true;
     close();
     return false;
   }
@@ -77,15 +71,14 @@ class OutputFile {
     return true;
   }
 
-  bool close() {
-    if (!file_) return true;
-    const bool flushed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return flushed;
-  }
+  std::optional<std::uint64_t> availableSpace() const { return platform::AvailableSpace(file_.fd()); }
+  bool setTime(std::time_t time) { return file_.SetTimes(time); }
+
+  // Gives the file its name; true also when it has it already.
+  bool close() { return !file_ || file_.Commit(); }
 
  private:
-  std::FILE* file_{nullptr};
+  platform::NewFile file_;
 };
 
 class Extraction {
@@ -96,6 +89,8 @@ class Extraction {
   ExtractionOutcome run() {
     while (extractEntry()) {
     }
+    // The archive may be deleted next: what came out of it is on the disk first.
+    if (wroteFiles_ && !platform::SyncFileSystem(settings_.targetDirectory)) outcome_.complete = false;
     return outcome_;
   }
 
@@ -116,20 +111,24 @@ class Extraction {
     if (!settings_.listOnly) openOutput(output, name, path);
     if (!copyData(output, header.size)) {
       reportProblem(text::kCorruptedFile);
-      if (output.isOpen() && !(output.fillWithSpaces(remainingBytes_) && output.close()))
-        reportProblem(text::kCannotWriteFile);
+      if (output.isOpen()) fillCutEntry(output);
       return false;
     }
-    if (output.isOpen()) finishOutput(output, path, header.time);
+    if (output.isOpen()) finishOutput(output, header.time);
     return true;
   }
 
-  void finishOutput(OutputFile& output, const std::string& path, const ArchiveTime& time) {
-    if (!output.close()) {
-      reportProblem(text::kCannotWriteFile);
-      return;
-    }
-    if (time.valid) platform::SetFileModificationTime(path, platform::TimeStampToTime(time));
+  // A cut entry is filled with spaces to its declared size, unless the fill would not leave
+  // room on the disk: then what was written is kept and the entry reported as not written.
+  void fillCutEntry(OutputFile& output) {
+    const bool filled = FillLeavesRoom(remainingBytes_, output.availableSpace()) &&
+                        output.fillWithSpaces(remainingBytes_);
+    if (!(output.close() && filled)) reportProblem(text::kCannotWriteFile);
+  }
+
+  void finishOutput(OutputFile& output, const ArchiveTime& time) {
+    if (time.valid) output.setTime(platform::TimeStampToTime(time));
+    if (!output.close()) reportProblem(text::kCannotWriteFile);
   }
 
   void openOutput(OutputFile& output, const std::string& name, const std::string& path) {
@@ -137,16 +136,20 @@ class Extraction {
       reportProblem(text::kUnsafeName);
       return;
     }
-    createDirectoryPart(path);
-    // An entry that carries the archive's own name must not truncate the archive being read.
-    if (isSameFile(path, archiveFile_) || !output.create(path)) reportProblem(text::kCannotCreateFile);
+    createTargetDirectory();
+    // An entry that carries the archive's own name must not replace the archive being read.
+    if (isSameFile(path, archiveFile_) || !output.create(settings_.targetDirectory, name))
+      reportProblem(text::kCannotCreateFile);
+    else
+      wroteFiles_ = true;
   }
 
-  static void createDirectoryPart(const std::string& path) {
-    const std::size_t lastSeparator = path.rfind('/');
-    if (lastSeparator == std::string::npos || lastSeparator == 0) return;
+  // The target directory is the user's own and is made with its parents where missing, as it
+  // always was; below it, the directories of an entry's name are made without following links.
+  void createTargetDirectory() const {
+    if (settings_.targetDirectory == "." || settings_.targetDirectory.empty()) return;
     std::error_code ignored;  // a failure shows when the file cannot be created
-    std::filesystem::create_directories(path.substr(0, lastSeparator), ignored);
+    std::filesystem::create_directories(settings_.targetDirectory, ignored);
   }
 
   // Reads `size` bytes in blocks, writing them while the output is open; false when the
@@ -175,6 +178,7 @@ class Extraction {
   const ListLineSink& addLine_;
   const FileIdentity archiveFile_;
   std::uint32_t remainingBytes_{0};
+  bool wroteFiles_{false};
   ExtractionOutcome outcome_;
 };
 
@@ -200,15 +204,20 @@ std::string OutputPathFor(const std::string& targetDirectory, const std::string&
   return targetDirectory == "." ? name : targetDirectory + "/" + name;
 }
 
+bool FillLeavesRoom(std::uint64_t fill, std::optional<std::uint64_t> available) {
+  return !available || fill <= *available - *available / 10;
+}
+
 std::string EntryListLine(const std::string& outputPath, const EntryHeader& header) {
   const ArchiveTime& t = header.time;
+  const std::string shownPath = platform::VisibleText(outputPath);
   // Two-digit years: 1995 shows as 95 and 2005 as 05.
   const int shortYear = t.year % 100;
-  const int length = std::snprintf(nullptr, 0, text::kEntryLineFormat, outputPath.c_str(),
+  const int length = std::snprintf(nullptr, 0, text::kEntryLineFormat, shownPath.c_str(),
                                    static_cast<unsigned long>(header.size), shortYear, t.month,
                                    t.day, t.hour, t.minute);
   std::string line(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(line.data(), line.size(), text::kEntryLineFormat, outputPath.c_str(),
+  std::snprintf(line.data(), line.size(), text::kEntryLineFormat, shownPath.c_str(),
                 static_cast<unsigned long>(header.size), shortYear, t.month, t.day, t.hour,
                 t.minute);
   line.resize(static_cast<std::size_t>(length));

@@ -2,8 +2,10 @@
 // for each entry and for each problem.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,13 @@ bool IsSafeEntryName(std::string_view name);
 // Where an entry goes: the name itself below ".", else target directory, '/', name.
 std::string OutputPathFor(const std::string& targetDirectory, const std::string& name);
 
+// Whether the spaces that fill a cut entry may be written: at most 90 % of the space still
+// free, so that an archive of a few bytes that claims gigabytes cannot fill the disk. Where
+// the free space cannot be told, the fill is tried (and a full disk then fails its writes).
+bool FillLeavesRoom(std::uint64_t fill, std::optional<std::uint64_t> available);
+
+// The entry's list line; control characters in the path are shown escaped
+// (platform::VisibleText), so a name cannot break the list or drive a terminal.
 std::string EntryListLine(const std::string& outputPath, const EntryHeader& header);
 
 }  // namespace paksari

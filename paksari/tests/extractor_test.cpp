@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,69 @@ TEST_F(ExtractorTest, LegacyNamesBecomeUtf8FileNames) {
   const ExtractionRun run = extract(ArchiveBytes({{"S\xC4\xC4.TXT", "weather"}}));  // "SÄÄ.TXT" in Windows-1252
   EXPECT_EQ(run.lines[0], "S\xC3\x84\xC3\x84.TXT     -- 7 - 95.12.03 12:00");
   EXPECT_EQ(readFile("S\xC3\x84\xC3\x84.TXT"), "weather");
+}
+
+// Something planted in the target directory before the run: no entry is written through it,
+// nothing outside changes, the entry is reported as not created and the run goes on.
+TEST_F(ExtractorTest, NothingIsWrittenThroughLinksInTheTarget) {
+  const fs::path victim = workspace_.root() / "victim.txt";
+  const fs::path elsewhere = workspace_.root() / "elsewhere";
+  struct Case {
+    const char* what;
+    const char* entry;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"link to a file outside", "A.GIF", [&] { fs::create_symlink(victim, "target/A.GIF"); }},
+      {"dangling link", "A.GIF",
+       [&] { fs::create_symlink(workspace_.root() / "made.gif", "target/A.GIF"); }},
+      {"linked directory", "DATA\\A.GIF", [&] { fs::create_directory_symlink(elsewhere, "target/DATA"); }},
+      {"link deeper down", "DATA\\SUB\\A.GIF",
+       [&] {
+         fs::create_directories("target/DATA");
+         fs::create_directory_symlink(elsewhere, "target/DATA/SUB");
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("target");
+    fs::remove_all(elsewhere);
+    fs::create_directories("target");
+    fs::create_directories(elsewhere);
+    writeFile(victim, "victim");
+    c.plant();
+    const ExtractionRun run = extract(ArchiveBytes({{c.entry, "evil"}, {"NEXT.GIF", "next"}}), "target");
+    EXPECT_FALSE(run.outcome.complete) << c.what;
+    ASSERT_EQ(run.lines.size(), 3u) << c.what;
+    EXPECT_EQ(run.lines[1], text::kCannotCreateFile) << c.what;
+    EXPECT_EQ(readFile(victim), "victim") << c.what;
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << c.what;
+    EXPECT_FALSE(fs::exists(workspace_.root() / "made.gif")) << c.what;
+    EXPECT_EQ(readFile("target/NEXT.GIF"), "next") << c.what;
+  }
+}
+
+TEST_F(ExtractorTest, ControlCharactersInNamesAreListedEscaped) {
+  const std::string name = "A\nB\x1B[2J\xC2\x9B" "1m.TXT";
+  const ExtractionRun run = extract(ArchiveBytes({{name, "x"}}));
+  EXPECT_TRUE(run.outcome.complete);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"A\\x0AB\\x1B[2J\\u009B1m.TXT     -- 1 - 95.12.03 12:00"});
+  EXPECT_EQ(readFile(name), "x");  // the file itself has its name as stored
+}
+
+TEST(FillLeavesRoomTest, TheFillTakesAtMostNineTenthsOfTheFreeSpace) {
+  struct Case {
+    std::uint64_t fill;
+    std::optional<std::uint64_t> available;
+    bool fills;
+  };
+  const Case cases[] = {
+      {9, 100, true},               {90, 100, true},  {91, 100, false},
+      {0, 0, true},                 {1, 0, false},    {4294967295u, 1u << 20, false},
+      {4294967295u, 80ull << 30, true},  // a full-size claim on a roomy disk is still filled
+      {12, std::nullopt, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FillLeavesRoom(c.fill, c.available), c.fills) << c.fill << " of " << c.available.value_or(0);
 }
 
 TEST(OutputPathTest, OnlyExactlyDotMeansTheNameAlone) {

@@ -100,6 +100,38 @@ TEST_F(PaksariProgramTest, AReaderThatStopsReadingDoesNotStopTheExtraction) {
   EXPECT_EQ(readFile("out/F1999.TXT"), "data");
 }
 
+// A 28-byte archive whose one entry claims 4 GB: on a file system with less room than the fill
+// needs (a private 1 MB one, mounted for this run alone), nothing is filled; the byte that
+// came stays and the entry is reported as not written.
+TEST_F(PaksariProgramTest, ACutEntryIsNotFilledBeyondTheFreeSpace) {
+  const std::string archive = ArchiveBytes({{"CUT.GIF", "G", fixtures::kStamp1995, 0xFFFFFFFFu}});
+  ASSERT_EQ(archive.size(), 28u);
+  writeFile("TINY.ARC", archive);
+  fs::create_directories("small");
+  const std::string command =
+      "mount -t tmpfs -o size=1m tmpfs small || exit 77; "
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) +
+      "/paksari TINY.ARC small; echo \"status $? size $(stat -c %s small/CUT.GIF)\"";
+  QProcess shell;
+  shell.setWorkingDirectory(QString::fromStdString(workspace_.cwd().string()));
+  shell.start("unshare", {"--mount", "--map-root-user", "bash", "-c", QString::fromStdString(command)});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
+    GTEST_SKIP() << "no private mount here: " << shell.readAllStandardError().toStdString();
+  EXPECT_EQ(shell.readAllStandardOutput().toStdString(),
+            "small/CUT.GIF     -- 4294967295 - 95.12.03 12:00\n"
+            "Corrupted file ...\n"
+            "Can't Write File\n"
+            "status 4 size 1\n");
+}
+
+TEST_F(PaksariProgramTest, ControlCharactersInNamesNeverReachTheListRaw) {
+  writeFile("A.ARC", ArchiveBytes({{"X\x1B]2;owned\x07\nY.TXT", "x"}}));
+  const ProgramRun result = run({"A.ARC", "out"}, Display::None);
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.out, "out/X\\x1B]2;owned\\x07\\x0AY.TXT     -- 1 - 95.12.03 12:00\n");
+}
+
 TEST_F(PaksariProgramTest, AWindowRunEndsWithFourAndEchoesItsListIntoAPipe) {
   writeFile("A.ARC", ArchiveBytes({{"X.TXT", "x"}, {"Y.TXT", "y"}}));
   const ProgramRun result = run({"A.ARC"}, Display::Offscreen);

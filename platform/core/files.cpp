@@ -310,6 +310,7 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept {
   name_ = std::move(other.name_);
   temporaryName_ = std::move(other.temporaryName_);
   chosenMode_ = other.chosenMode_;
+  syncOnCommit_ = other.syncOnCommit_;
   other.name_.clear();
   other.temporaryName_.clear();
   other.chosenMode_.reset();
@@ -411,12 +412,14 @@ bool NewFile::commitInto(int directory, const std::string& name, ExistingFile ex
     errno = EEXIST;
     return false;
   }
-  if (::fdatasync(file_.get()) != 0) return false;
+  if (syncOnCommit_ && ::fdatasync(file_.get()) != 0) return false;
   const bool keepOldBits = standing.exists && !chosenMode_;
   if (keepOldBits && ::fchmod(file_.get(), standing.mode) != 0) return false;
   if (!placeUnder(directory, name, existing)) return false;
-  ::fsync(directory);
-  if (!temporaryName_.empty() && directory != directory_.get()) ::fsync(directory_.get());
+  if (syncOnCommit_) {
+    ::fsync(directory);
+    if (!temporaryName_.empty() && directory != directory_.get()) ::fsync(directory_.get());
+  }
   temporaryName_.clear();  // the file has its name now: Discard must not remove it
   Discard();
   return true;
@@ -448,6 +451,7 @@ bool NewFile::copyInto(FileDescriptor directory, const std::string& name, Existi
   struct stat info {};
   if (::fstat(file_.get(), &info) != 0 || ::lseek(file_.get(), 0, SEEK_SET) != 0) return false;
   NewFile copy = InDirectory(std::move(directory), name, 0600);
+  if (!syncOnCommit_) copy.DeferSync();
   if (!copy || !copyContents(file_.get(), copy.fd(), false)) return false;
   const timespec times[2] = {info.st_atim, info.st_mtim};
   if (::futimens(copy.fd(), times) != 0) return false;
@@ -566,6 +570,11 @@ std::optional<std::uint64_t> AvailableSpace(int fd) {
   struct statvfs info {};
   if (::fstatvfs(fd, &info) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+bool SyncFileSystem(const std::string& path) {
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return fd && ::syncfs(fd.get()) == 0;
 }
 
 }  // namespace platform

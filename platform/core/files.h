@@ -105,6 +105,10 @@ class NewFile {
   bool SetTimes(std::time_t time);
   // Sets the permission bits now and keeps them also where the file replaces another one.
   bool SetPermissions(mode_t mode);
+  // Commit then leaves out the two flushes to the disk: for a writer of many files in a row
+  // (an extraction), which flushes them all at its end with SyncFileSystem. The commit is
+  // still atomic for every reader; only a crash before that flush may lose the data.
+  void DeferSync() { syncOnCommit_ = false; }
 
   // Flushes the data to the disk (fdatasync), gives the file the permission bits of the file
   // it replaces (unless SetPermissions chose them; a file that replaces none keeps those it
@@ -130,6 +134,7 @@ class NewFile {
   std::string name_;
   std::string temporaryName_;  // empty for an unnamed file
   std::optional<mode_t> chosenMode_;
+  bool syncOnCommit_{true};
 };
 
 struct CreateOptions {
@@ -180,5 +185,8 @@ bool CopyFileKeepingTime(const std::string& from, const std::string& to);
 // The bytes an unprivileged writer may still put on the file system that holds the open file
 // `fd` (statvfs); nothing when it cannot be told.
 std::optional<std::uint64_t> AvailableSpace(int fd);
+
+// Flushes everything written to the file system that holds `path` to the disk (syncfs).
+bool SyncFileSystem(const std::string& path);
 
 }  // namespace platform

@@ -419,7 +419,7 @@ TEST_F(FilesTest, AWriterKilledBeforeItsCommitLeavesNothingForGood) {
   EXPECT_EQ(readFile(here("settings.ini")), "kept");
 }
 
-TEST_F(FilesTest, AvailableSpaceIsTheFileSystemsFreeRoom) {
+TEST_F(FilesTest, FileSystemsTellTheirFreeRoomAndFlushWhatWasDeferred) {
   platform::NewFile file = platform::CreateFileAt(here("probe"));
   ASSERT_TRUE(file);
   const auto available = platform::AvailableSpace(file.fd());
@@ -427,6 +427,13 @@ TEST_F(FilesTest, AvailableSpaceIsTheFileSystemsFreeRoom) {
   EXPECT_GT(*available, 0u);
   EXPECT_LE(*available, fs::space(workspace_.cwd()).capacity);
   EXPECT_FALSE(platform::AvailableSpace(-1).has_value());
+
+  file.DeferSync();
+  ASSERT_TRUE(file.Write("deferred"));
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ(readFile(here("probe")), "deferred");
+  EXPECT_TRUE(platform::SyncFileSystem(workspace_.cwd()));
+  EXPECT_FALSE(platform::SyncFileSystem(here("missing")));
 }
 
 }  // namespace
