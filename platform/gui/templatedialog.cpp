@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,6 +31,8 @@ TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
   setFixedSize(frame.size());
   controls_ = BuildControls(this, dialog.controls, baseUnits_);
   for (const DialogControl& control : controls_) connectNotifications(control);
+  for (const DialogControl& control : controls_)
+    if (control.radioGroup >= 0) updateRadioTabStops(control.radioGroup);
   placeRelativeToOwner(owner, QPoint(dialog.x, dialog.y));
 }
 
@@ -60,6 +63,8 @@ void TemplateDialog::connectNotifications(const DialogControl& control) {
       onRadioClicked(controls_[index]);
       command(controls_[index].id, BN_CLICKED);
     });
+    connect(radio, &QRadioButton::toggled, this, [this, group = control.radioGroup] { updateRadioTabStops(group); });
+    radio->installEventFilter(this);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     connect(button, &QAbstractButton::clicked, this, [this, id] { command(id, BN_CLICKED); });
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
@@ -81,6 +86,68 @@ void TemplateDialog::onRadioClicked(const DialogControl& clicked) {
   for (const DialogControl& other : controls_) {
     if (other.radioGroup != clicked.radioGroup) continue;
     static_cast<QRadioButton*>(other.widget)->setChecked(&other == &clicked);
+  }
+}
+
+// The arrow keys move through a radio group as in a Windows dialog: to the next or previous
+// button of the group that can take the focus, round from the last to the first, and check it
+// as a click would.
+bool TemplateDialog::moveInRadioGroup(const DialogControl& from, int key) {
+  std::vector<const DialogControl*> group;
+  for (const DialogControl& other : controls_)
+    if (other.radioGroup == from.radioGroup) group.push_back(&other);
+  const auto at = std::find(group.begin(), group.end(), &from);
+  if (at == group.end()) return false;
+  const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : -1;
+  const int count = static_cast<int>(group.size());
+  const int position = static_cast<int>(at - group.begin());
+  for (int i = 1; i < count; ++i) {
+    const DialogControl* next = group[(position + step * i + count) % count];
+    QWidget* widget = next->widget;
+    if (!widget->isEnabled() || !widget->isVisibleTo(this)) continue;
+    widget->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    auto* radio = static_cast<QRadioButton*>(widget);
+    if (!radio->isChecked()) radio->click();
+    return true;
+  }
+  return true;  // no other button: the focus stays, as in Windows
+}
+
+// Tab reaches a radio group once, at its checked button (at its first button while none is
+// checked); the arrow keys go on from there.
+void TemplateDialog::updateRadioTabStops(int radioGroup) {
+  const DialogControl* stop = nullptr;
+  for (const DialogControl& control : controls_) {
+    if (control.radioGroup != radioGroup) continue;
+    if (!stop) stop = &control;
+    if (static_cast<QRadioButton*>(control.widget)->isChecked()) {
+      stop = &control;
+      break;
+    }
+  }
+  for (const DialogControl& control : controls_)
+    if (control.radioGroup == radioGroup)
+      control.widget->setFocusPolicy(&control == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+const DialogControl* TemplateDialog::controlOf(const QObject* widget) const {
+  for (const DialogControl& control : controls_)
+    if (control.widget == widget) return &control;
+  return nullptr;
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      if (const DialogControl* radio = controlOf(watched)) return moveInRadioGroup(*radio, key->key());
+      return false;
+    default: return false;
   }
 }
 
@@ -132,6 +199,20 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void TemplateDialog::reject() { command(IDCANCEL, BN_CLICKED); }
+
+void TemplateDialog::closeRequested() { command(IDCANCEL, BN_CLICKED); }
+
+// QDialog's own close handling would go through reject(), which is Escape's.
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+  if (!isVisible()) {
+    event->accept();
+    return;
+  }
+  const QPointer<TemplateDialog> alive(this);
+  closeRequested();
+  if (alive && isVisible()) event->ignore();
+  else event->accept();
+}
 
 int TemplateDialog::enterCommandId() const {
   // A focused push button has taken Enter itself; otherwise the default push button answers,

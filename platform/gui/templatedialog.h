@@ -1,5 +1,6 @@
 // TemplateDialog: a dialog built from its template, with the dialog-item operations, Enter,
-// Escape and the close box turned into commands, and modal or modeless running.
+// Escape and the close box turned into commands, radio groups driven by the arrow keys, and
+// modal or modeless running.
 #pragma once
 
 #include <QDialog>
@@ -31,22 +32,31 @@ class TemplateDialog : public QDialog, public DialogItems {
   QRect mapDialogRect(const QRect& dialogUnits) const { return MapDialogRect(dialogUnits, baseUnits_); }
 
   void setVisible(bool visible) override;
-  // The close box and QDialog's own Escape handling: IDCANCEL to the command handler.
+  // QDialog's own Escape handling: IDCANCEL to the command handler.
   void reject() override;
 
  protected:
   // Every button click and control notification, Enter (the focused push button, else the
-  // default push button, else IDOK) and Escape or the frame's close box (IDCANCEL).
-  // The default ends the dialog on IDOK and IDCANCEL.
+  // default push button, else IDOK) and Escape (IDCANCEL). The default ends the dialog on
+  // IDOK and IDCANCEL.
   virtual void command(int id, int notify);
+  // The frame's close box, the system menu's Close and the window manager's close key. As in
+  // Windows the default is IDCANCEL, like Escape; a dialog without a cancel command decides
+  // otherwise here.
+  virtual void closeRequested();
   // Runs once, after the controls exist and before the dialog is first shown.
   virtual void setupWindow() {}
 
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void connectNotifications(const DialogControl& control);
   void onRadioClicked(const DialogControl& clicked);
+  bool moveInRadioGroup(const DialogControl& from, int key);
+  void updateRadioTabStops(int radioGroup);
+  const DialogControl* controlOf(const QObject* widget) const;
   void placeRelativeToOwner(QWidget* owner, QPoint dialogUnits);
   int enterCommandId() const;
 

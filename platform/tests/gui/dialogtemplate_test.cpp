@@ -149,7 +149,84 @@ TEST_F(TemplateDialogTest, EnterGivesTheDefaultButtonEscapeAndCloseBoxGiveCancel
     RecordingDialog dialog;
     testsupport::WhenNextModalAppears([](QWidget* shown) { shown->close(); });
     EXPECT_EQ(dialog.execute(), IDCANCEL);
+    EXPECT_EQ(dialog.commands, (std::vector<Command>{{IDCANCEL, BN_CLICKED}}));
   }
+}
+
+// A dialog that closes from its frame in a way of its own, while Escape stays Cancel.
+TEST_F(TemplateDialogTest, TheCloseBoxIsToldApartFromEscape) {
+  class ClosingDialog : public RecordingDialog {
+   public:
+    int closeRequests = 0;
+
+   protected:
+    void closeRequested() override {
+      ++closeRequests;
+      if (closeRequests > 1) endDialog(42);  // the first request is refused
+    }
+  };
+  ClosingDialog dialog;
+  testsupport::WhenNextModalAppears([](QWidget* shown) {
+    shown->close();
+    EXPECT_TRUE(shown->isVisible());
+    shown->close();
+  });
+  EXPECT_EQ(dialog.execute(), 42);
+  EXPECT_EQ(dialog.closeRequests, 2);
+  EXPECT_TRUE(dialog.commands.empty());
+
+  testsupport::WhenNextModalAppears([](QWidget* shown) { QTest::keyClick(shown, Qt::Key_Escape); });
+  EXPECT_EQ(dialog.execute(), IDCANCEL);
+  EXPECT_EQ(dialog.closeRequests, 2);
+  EXPECT_EQ(dialog.commands, (std::vector<Command>{{IDCANCEL, BN_CLICKED}}));
+}
+
+TEST_F(TemplateDialogTest, ArrowKeysMoveThroughARadioGroupAndCheck) {
+  RecordingDialog dialog;
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.CheckDlgButton(110, BST_CHECKED);
+  dialog.CheckDlgButton(120, BST_CHECKED);
+  dialog.button(110)->setFocus();
+  struct Step {
+    Qt::Key key;
+    int focused;
+  };
+  // Down and Right go on, Up and Left go back, both round the end of the group.
+  const Step steps[] = {{Qt::Key_Down, 111}, {Qt::Key_Down, 110}, {Qt::Key_Up, 111}, {Qt::Key_Left, 110},
+                        {Qt::Key_Right, 111}};
+  for (const Step& step : steps) {
+    QTest::keyClick(QApplication::focusWidget(), step.key);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.control(step.focused)) << step.focused;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(step.focused), BST_CHECKED) << step.focused;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(step.focused == 110 ? 111 : 110), BST_UNCHECKED);
+  }
+  EXPECT_EQ(dialog.commands, (std::vector<Command>{{111, 0}, {110, 0}, {111, 0}, {110, 0}, {111, 0}}));
+  EXPECT_EQ(dialog.IsDlgButtonChecked(120), BST_CHECKED);  // the other group is left alone
+
+  // A disabled button is passed over; alone in its group, a button keeps the focus.
+  dialog.EnableDlgItem(110, false);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.control(111));
+  EXPECT_EQ(dialog.commands.size(), 5u);
+}
+
+TEST_F(TemplateDialogTest, TabReachesARadioGroupAtItsCheckedButton) {
+  RecordingDialog dialog;
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  // None checked: the group's first button is its stop.
+  EXPECT_EQ(dialog.control(110)->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(dialog.control(111)->focusPolicy(), Qt::ClickFocus);
+  dialog.CheckDlgButton(111, BST_CHECKED);
+  EXPECT_EQ(dialog.control(110)->focusPolicy(), Qt::ClickFocus);
+  dialog.lineEdit(102)->setFocus();
+  QTest::keyClick(dialog.lineEdit(102), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.control(111));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.control(120));  // the next group, once
 }
 
 TEST_F(TemplateDialogTest, EnterOnAFocusedButtonPressesThatButton) {
