@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/core/modules.h"
@@ -110,6 +111,20 @@ bool IsTaskRunning(HTASK task) {
     if (result == entry.pid || (result < 0 && errno == ECHILD)) entry.running = false;
   }
   return entry.running;
+}
+
+// Nobody asks about the child any more, so nothing else would collect its end: a detached
+// thread waits for it, which works with or without a message loop.
+void ForgetTask(HTASK task) {
+  auto found = tasks().find(task);
+  if (found == tasks().end()) return;
+  const Task entry = found->second;
+  tasks().erase(found);
+  if (!entry.running) return;
+  std::thread([pid = entry.pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 namespace platform {

@@ -14,6 +14,11 @@ HTASK StartProgram(const std::string& commandLine, int show);
 // True while the started program has not ended.
 bool IsTaskRunning(HTASK task);
 
+// The caller will not ask about `task` again (a program started without waiting for it, such
+// as the text viewer): it is reaped as soon as it ends, so it never lingers as a zombie, and
+// the handle is no longer known.
+void ForgetTask(HTASK task);
+
 namespace platform {
 
 // The show command this program was started with (SW_SHOWNORMAL when none was given).

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/core/tasks.h"
@@ -35,6 +40,31 @@ TEST(StartProgramTest, ARunningTaskIsSeenUntilItEnds) {
   EXPECT_TRUE(IsTaskRunning(task));
   EXPECT_TRUE(waitUntilEnded(task));
   EXPECT_FALSE(IsTaskRunning(task + 1000));
+}
+
+// The processes whose parent is this test, zombies included.
+int childProcesses() {
+  int children = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream status(entry.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("PPid:", 0) != 0) continue;
+      if (std::stol(line.substr(5)) == getpid()) ++children;
+      break;
+    }
+  }
+  return children;
+}
+
+TEST(StartProgramTest, AForgottenTaskIsReapedWhenItEnds) {
+  ASSERT_EQ(childProcesses(), 0);
+  HTASK task = StartProgram("/bin/sleep 0.2", SW_SHOWNORMAL);
+  ASSERT_GT(task, HANDLE_ERROR_LIMIT);
+  ForgetTask(task);
+  EXPECT_FALSE(IsTaskRunning(task));  // no longer known
+  // Unreaped, the ended program would stay a zombie child for good.
+  for (int i = 0; i < 500 && childProcesses() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(childProcesses(), 0);
 }
 
 }  // namespace
