@@ -23,13 +23,19 @@ const platform::DialogTemplate& withArtwork(const platform::DialogTemplate& dial
 
 }  // namespace
 
-bordlg_ZEF::bordlg_ZEF(QWidget* parent, const platform::DialogTemplate& dialog)
-    : TemplateDialog(parent, withArtwork(dialog)) {}
+bordlg_ZEF::bordlg_ZEF(QWidget* parent, const platform::DialogTemplate& dialog, CancelCommand cancel)
+    : TemplateDialog(parent, withArtwork(dialog)), cancel_(cancel) {}
 
 void bordlg_ZEF::command(int id, int notify) { handleCommand(translateCommand(id), notify); }
 
+void bordlg_ZEF::closeRequested() {
+  handleCommand(cancel_ == CancelCommand::Present ? commandnumber::kCancel : commandnumber::kOk,
+                platform::BN_CLICKED);
+}
+
 void bordlg_ZEF::handleCommand(int id, int) {
-  if (id == commandnumber::kOk || id == commandnumber::kCancel) endDialog(id);
+  if (id == commandnumber::kOk || (id == commandnumber::kCancel && cancel_ == CancelCommand::Present))
+    endDialog(id);
 }
 
 void EnableControlRange(platform::TemplateDialog* dialog, int firstId, int lastId, bool enable) {

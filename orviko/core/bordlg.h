@@ -9,16 +9,25 @@ class bordlg_ZEF : public platform::TemplateDialog {
   Q_OBJECT
 
  public:
-  bordlg_ZEF(QWidget* parent, const platform::DialogTemplate& dialog);
+  // Whether the dialog has a cancel command. Without one (the settings dialog, the product
+  // catalogue) Escape does nothing and the frame's close box closes the dialog as Ok does;
+  // with one both cancel.
+  enum class CancelCommand { Present, Absent };
+
+  bordlg_ZEF(QWidget* parent, const platform::DialogTemplate& dialog,
+             CancelCommand cancel = CancelCommand::Present);
 
  protected:
   // The dialog's own handling of a command, after the translation. The base ends the dialog
-  // with 800 or 801 as its result and ignores every other command; a dialog that takes 801
-  // over handles it without calling the base.
+  // with 800, or with 801 when the dialog has a cancel command, as its result and ignores
+  // every other command.
   virtual void handleCommand(int id, int notify);
 
  private:
   void command(int id, int notify) final;
+  void closeRequested() final;
+
+  CancelCommand cancel_;
 };
 
 // Enables or disables every control of `dialog` whose id lies in firstId ... lastId.

@@ -1,5 +1,6 @@
 // The dialog base: Enter, Escape and 998 become 800, 801 and 819, and 800 and 801 end the
-// dialog unless the dialog handles them itself.
+// dialog unless the dialog handles them itself; without a cancel command Escape does nothing
+// and the close box closes as Ok does.
 #include <QPushButton>
 #include <QTest>
 
@@ -28,8 +29,8 @@ constexpr platform::DialogTemplate kTemplate{"Koe", 0, 0, 120, 60,
 
 class RecordingDialog : public bordlg_ZEF {
  public:
-  explicit RecordingDialog(bool takesCancelOver = false)
-      : bordlg_ZEF(nullptr, kTemplate), takesCancelOver_(takesCancelOver) {}
+  explicit RecordingDialog(bool takesCancelOver = false, CancelCommand cancel = CancelCommand::Present)
+      : bordlg_ZEF(nullptr, kTemplate, cancel), takesCancelOver_(takesCancelOver) {}
   std::vector<int> commands;
 
  protected:
@@ -84,6 +85,19 @@ TEST_F(BordlgTest, ADialogThatTakesCancelOverStaysOpenOnEscapeAndCloseBox) {
     QTest::keyClick(d, Qt::Key_Escape);
     d->close();
     EXPECT_TRUE(d->isVisible());
+  });
+  EXPECT_EQ(result, 800);
+  EXPECT_EQ(dialog.commands, (std::vector<int>{801, 801, 800}));
+}
+
+TEST_F(BordlgTest, WithoutACancelCommandEscapeDoesNothingAndTheCloseBoxIsOk) {
+  RecordingDialog dialog(false, bordlg_ZEF::CancelCommand::Absent);
+  const int result = runWith(dialog, [](RecordingDialog* d) {
+    QTest::keyClick(d, Qt::Key_Escape);
+    d->button(IDCANCEL)->click();
+    EXPECT_TRUE(d->isVisible());
+    d->close();
+    EXPECT_FALSE(d->isVisible());
   });
   EXPECT_EQ(result, 800);
   EXPECT_EQ(dialog.commands, (std::vector<int>{801, 801, 800}));

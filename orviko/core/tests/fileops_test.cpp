@@ -55,6 +55,17 @@ TEST_F(FileOpsTest, CopyFailuresLeaveTheFilesAlone) {
   EXPECT_EQ(readFile(workspace_.cwd() / "KUVAT/R/R5121430.GIF"), "image");
 }
 
+// A link planted under the copy's name is refused, not written through.
+TEST_F(FileOpsTest, CopyNeverWritesThroughALink) {
+  makeFile("KUVAT/R/R5121430.GIF", "image");
+  const fs::path outside = makeFile("outside.txt", "keep");
+  fs::create_directories(workspace_.cwd() / "KUVAT/USER1");
+  fs::create_symlink(outside, workspace_.cwd() / "KUVAT/USER1/R5121430.GIF");
+  EXPECT_FALSE(CopyFileKeepTime("R5121430.GIF", "KUVAT/R", "KUVAT/USER1"));
+  EXPECT_EQ(readFile(outside), "keep");
+  EXPECT_TRUE(fs::is_symlink(workspace_.cwd() / "KUVAT/USER1/R5121430.GIF"));
+}
+
 TEST_F(FileOpsTest, CopyWorksOnLongPathsAndOtherLetterCase) {
   const std::string longDir = "KUVAT/" + std::string(100, 'p');
   makeFile(longDir + "/r5121430.txt", "text");
