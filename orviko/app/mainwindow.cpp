@@ -25,8 +25,11 @@
 #include "orviko/core/textbar.h"
 #include "orviko/core/textnumbers.h"
 #include "orviko/dialogs/aboutdialog.h"
+#include "orviko/dialogs/productcataloguedialog.h"
 #include "orviko/dialogs/seconddisplay.h"  // animator.h's window accessors need the complete types
 #include "orviko/dialogs/selectseriesdialog.h"
+#include "orviko/dialogs/settingsdialog.h"
+#include "orviko/dialogs/speeddialog.h"
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/animator.h"
 #include "orviko/resources/accelerators700.h"
@@ -133,17 +136,23 @@ const ZEFAppMain::CommandEntry ZEFAppMain::kCommands[] = {
     {mc::kWindowSize, CommandKind::Plain, [](ZEFAppMain& w) { w.showOtherSizeCaption(w.animator_->SetWindowSize(-1)); }},
     {mc::kSecondWindow, CommandKind::Plain, [](ZEFAppMain& w) { w.animator_->ToggleSecondWindow(false); }},
     {mc::kTextWindow, CommandKind::Plain, [](ZEFAppMain& w) { w.animator_->ToggleTextWindow(false); }},
-    // The speed dialog, which then gives its interval to the animation window, is not part of
-    // this program yet.
-    {mc::kSpeed, CommandKind::Plain, [](ZEFAppMain&) {}},
+    {mc::kSpeed, CommandKind::Plain, [](ZEFAppMain& w) {
+       int interval = w.animator_->Settings().interval;
+       SpeedDialog(&w, interval).Run();
+       w.animator_->SetDelay(static_cast<unsigned>(interval));
+     }},
     {mc::kCopyPicture, CommandKind::Plain, [](ZEFAppMain& w) { w.animator_->CopyToClipboard(); }},
     {mc::kExit, CommandKind::Plain, [](ZEFAppMain& w) { w.close(); }},
     {mc::kSelectSeries, CommandKind::GrayedInMacro, [](ZEFAppMain& w) {
        w.animator_->SelectSeries(w.mode_.flags.InteractiveFirst);
      }},
-    // The product catalogue and the program settings dialogs are not part of this program yet.
-    {mc::kProductCatalogue, CommandKind::GrayedInMacro, [](ZEFAppMain&) {}},
-    {mc::kProgramSettings, CommandKind::GrayedInMacro, [](ZEFAppMain&) {}},
+    {mc::kProductCatalogue, CommandKind::GrayedInMacro, [](ZEFAppMain& w) {
+       ProductCatalogueDialog(&w, w.mode_.flags).Run();
+     }},
+    {mc::kProgramSettings, CommandKind::GrayedInMacro, [](ZEFAppMain& w) {
+       SettingsDialog(&w, w.mode_.flags).Run();
+       w.readFetchInterval();
+     }},
     {mc::kHelpContents, CommandKind::Plain, [](ZEFAppMain& w) {
        WinHelp(&w, ResString(textnumber::kHelpFile).Text(), HELP_INDEX, 0);
      }},
@@ -287,6 +296,13 @@ void ZEFAppMain::fetchTick() {
   if (!mode_.autoFetch || !isVisible() || !isEnabled()) return;
   // The fetch cycle's Tick, told whether a command or a macro step is running, comes here; the
   // cycle counts its interval itself.
+}
+
+// After the settings dialog: [Tietoliikenne] Hakuväli as it left it is the fetch cycle's new
+// interval. The one place that hands it on (FetchCycle::SetInterval, once the window owns the
+// cycle).
+void ZEFAppMain::readFetchInterval() {
+  fetchInterval_ = ProfileFile().GetInt(pn::kTransfer, pn::kTransferInterval, 0);
 }
 
 void ZEFAppMain::macroTick() {

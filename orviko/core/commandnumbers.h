@@ -8,6 +8,8 @@ namespace commandnumber {
 inline constexpr int kOk = 800;
 inline constexpr int kCancel = 801;
 inline constexpr int kHelp = 819;  // also F1 in the main window
+// "&Talleta" of the select series dialog, and the save series dialog's result when it saved.
+inline constexpr int kSave = 805;
 
 // The Actions bar: playback.
 inline constexpr int kFirstFrame = 100;

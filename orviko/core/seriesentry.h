@@ -80,3 +80,5 @@ struct SeriesEntry {
 
 // The longest interval between frames.
 inline constexpr int kMaxFrameInterval = 30000;
+// The dialogs show and take intervals in tenths of a second.
+inline constexpr int kIntervalTenth = 100;

@@ -13,6 +13,9 @@ inline constexpr int kFrameCaptionSuffix = 10018;   // " ... paina <F7>"
 inline constexpr int kFirstActionsCaption = 10030;  // "<<<" ... ">>>"
 inline constexpr int kCancelText = 10040;           // "&Peruuta"
 
+// Descriptions.
+inline constexpr int kNoDescription = 10050;  // "<ei kuvausta saatavilla>"
+
 // File and entry names.
 inline constexpr int kPluginNameFormat = 10101;  // "%sPIX.DLL"
 inline constexpr int kConfigFileName = 10103;    // "ORVIKO.INI"
@@ -27,11 +30,15 @@ inline constexpr int kLoadProgress = 10202;     // file name, number, count
 inline constexpr int kRejectedCaption = 10203;  // "Kuva hylätty."
 inline constexpr int kBadColourCount = 10205;   // "Virheellinen värimäärä: ..."
 inline constexpr int kNoFrames = 10206;         // "Kuvasarja ei sisällä kuvia"
+inline constexpr int kCopyingFiles = 10207;     // "Hetki ... Kopioidaan tiedostoja ..."
 inline constexpr int kWaitText = 10208;         // "Odota..."
+inline constexpr int kNoInformation = 10210;    // "Ei tietoja saatavilla."
+inline constexpr int kIntervalRange = 10221;    // "Vaihtonopeuden oltava välillä\n0 .. 300 (1/10s)"
 inline constexpr int kOnlyAvailable = 10222;    // "Huomautus:\n  Vain %d kuvaa saatavilla"
 inline constexpr int kFullZoom = 10224;         // "Täysi zoomaus jo käytössä"
 inline constexpr int kShownOnly = 10226;        // "Näytetään vain %d kuvaa! ..."
 inline constexpr int kShownAtMost = 10227;      // "Ohjelma näyttää enintään %d kuvaa kerrallaan."
+inline constexpr int kSystemStatus = 10260;     // "Vapaa muisti: %ld kB, ... %ld / %ld kB"
 
 // Failures.
 inline constexpr int kModuleAndLine = 10251;   // "%s\n Modulissa: %s,\n Rivillä: %d"
@@ -47,5 +54,6 @@ inline constexpr int kMethodCorrected = 10601;  // wanted method, method used
 inline constexpr int kDeleteDamaged = 10900;        // "Tuhoa viallinen tiedosto: %s?"
 inline constexpr int kDeleteSeriesQuestion = 10901;  // "Tuhotaanko kuvasarja:  %s ?"
 inline constexpr int kDeleteFilesQuestion = 10902;   // "Poistetaanko hakemiston %s tiedostot?"
+inline constexpr int kSaveProductQuestion = 10911;   // "Talletetaanko tuotteen\n%s asetukset?"
 
 }  // namespace textnumber

@@ -19,6 +19,7 @@
 #include "orviko/core/report.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textnumbers.h"
+#include "orviko/dialogs/saveseriesdialog.h"
 #include "platform/core/paths.h"
 #include "platform/gui/winhelp.h"
 
@@ -37,7 +38,7 @@ constexpr int kChosen = 504;
 constexpr int kCount = 505;
 constexpr int kImageList = 506;
 constexpr int kSettingsButton = 806;
-constexpr int kSaveButton = 805;
+constexpr int kSaveButton = commandnumber::kSave;
 constexpr int kDeleteButton = 807;
 constexpr int kCompactEdge = 528;
 constexpr int kBackgroundList = 511;
@@ -65,8 +66,6 @@ constexpr int kHelpFull = 125;
 
 // The program never shows more images of a series at a time.
 constexpr int kMaxShownImages = 100;
-// The dialog's interval is in tenths of a second.
-constexpr int kIntervalUnit = 100;
 // Years since 1900 below which an image time is not a real date.
 constexpr int kFirstRealYear = 76;
 
@@ -225,7 +224,7 @@ void SelectSeriesDialog::showSettings() {
   CheckDlgButton(kZoom8, entry_.zoom == 8);
   SetDlgItemInt(kZoomX, entry_.zoomX);
   SetDlgItemInt(kZoomY, entry_.zoomY);
-  SetDlgItemInt(kInterval, entry_.interval / kIntervalUnit);
+  SetDlgItemInt(kInterval, entry_.interval / kIntervalTenth);
   CheckDlgButton(kAutoStart, entry_.autoStart != 0);
   SetDlgItemInt(kCount, entry_.newestCount);
 }
@@ -292,7 +291,7 @@ void SelectSeriesDialog::transferToWorkingCopy() {
   entry_.zoomX = GetDlgItemInt(kZoomX, nullptr, false);
   entry_.zoomY = GetDlgItemInt(kZoomY, nullptr, false);
   // Tenths beyond the program's longest interval would not fit its 16-bit milliseconds.
-  entry_.interval = std::min(GetDlgItemInt(kInterval, nullptr, false) * kIntervalUnit, kMaxFrameInterval);
+  entry_.interval = std::min(GetDlgItemInt(kInterval, nullptr, false) * kIntervalTenth, kMaxFrameInterval);
   entry_.autoStart = IsDlgButtonChecked(kAutoStart);
 
   // A list without a selection (its stored file has gone) keeps the stored name.
@@ -346,6 +345,11 @@ void SelectSeriesDialog::layOut() {
   move(position);
 }
 
+void SelectSeriesDialog::saveWorkingCopy() {
+  transferToWorkingCopy();
+  if (SaveSeriesDialog(this, entry_).Run() == commandnumber::kSave) fillSeriesList();
+}
+
 void SelectSeriesDialog::deleteSelectedSeries() {
   const int position = ListGetCurSel(kSeriesList) + 1;
   if (position < 1) return;
@@ -381,6 +385,9 @@ void SelectSeriesDialog::handleCommand(int id, int notify) {
       settingsPanel_ = !settingsPanel_;
       layOut();
       break;
+    case kSaveButton:
+      if (editingAllowed_) saveWorkingCopy();
+      break;
     case kDeleteButton:
       if (editingAllowed_) deleteSelectedSeries();
       break;
@@ -388,7 +395,6 @@ void SelectSeriesDialog::handleCommand(int id, int notify) {
       WinHelp(parentWidget(), ResString(textnumber::kHelpFile).Text(), HELP_CONTEXT,
               settingsPanel_ ? kHelpFull : kHelpCompact);
       break;
-    // "&Talleta" (805) opens the save series dialog, which this program does not have yet.
     default:
       bordlg_ZEF::handleCommand(id, notify);
       break;

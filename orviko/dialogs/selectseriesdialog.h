@@ -42,6 +42,7 @@ class SelectSeriesDialog : public bordlg_ZEF {
   void transferToWorkingCopy();
   void limitShownImages();
   void layOut();
+  void saveWorkingCopy();
   void deleteSelectedSeries();
 
   SeriesEntry& entry_;
