@@ -123,7 +123,7 @@ void SaveSeriesDialog::setupWindow() {
   LimitDlgItemText(kDescription, static_cast<int>(ProfileFile::kMaxValueLength));
   SetDlgItemText(kDescription, entry_.description.Text());
   CheckRadioButton(kSaveSettings, kNewSeries, chosen ? kNewSeries : kSaveSettings);
-  CheckRadioButton(kShareImages, kCopyImages, chosen ? kCopyImages : kShareImages);
+  CheckRadioButton(kCopyImages, kShareImages, chosen ? kCopyImages : kShareImages);
   EnableDlgItem(kSaveSettings, !chosen);
   EnableDlgItem(kDescription, chosen);
   EnableControlRange(this, kCopyImages, kImagesLabel, false);
@@ -132,7 +132,7 @@ void SaveSeriesDialog::setupWindow() {
 void SaveSeriesDialog::applySaveWay() {
   const bool newSeries = IsDlgButtonChecked(kNewSeries);
   if (!newSeries) {
-    CheckRadioButton(kShareImages, kCopyImages, kShareImages);
+    CheckRadioButton(kCopyImages, kShareImages, kShareImages);
     SetDlgItemText(kDescription, entry_.description.Text());
   }
   EnableDlgItem(kDescription, newSeries);

@@ -57,7 +57,7 @@ inline std::time_t December3(int hour, int minute = 0) {
 }
 
 // Every message dialog (the program's notices and questions, not its other dialogs) that opens
-// while the log lives, answered with OK.
+// while the log lives, answered with OK unless the test asks for Cancel.
 class MessageLog {
  public:
   MessageLog() {
@@ -66,10 +66,11 @@ class MessageLog {
   }
   const std::vector<std::string>& Texts() const { return texts_; }
   int Count() const { return static_cast<int>(texts_.size()); }
+  // The button that answers the questions from now on: OK (800) or "&Peruuta" (801).
+  void AnswerWith(int button) { answer_ = button; }
 
  private:
   static constexpr int kMessageText = 599;
-  static constexpr int kOk = 800;
 
   void answerNewMessages() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -78,10 +79,11 @@ class MessageLog {
       if (std::find(seen_.begin(), seen_.end(), dialog) != seen_.end()) continue;
       seen_.emplace_back(dialog);
       texts_.push_back(dialog->GetDlgItemText(kMessageText));
-      dialog->button(kOk)->click();
+      dialog->button(answer_)->click();
     }
   }
 
+  int answer_{800};
   std::vector<std::string> texts_;
   std::vector<QPointer<QWidget>> seen_;
   QTimer poll_;

@@ -361,18 +361,6 @@ TEST_F(SelectSeriesTest, DeleteAndSaveAppearOnlyWhereTheyMayBeUsed) {
   }
 }
 
-TEST_F(SelectSeriesTest, SaveIsThereButDoesNothingYet) {
-  writeCatalogue({{"RAD", "R", "Tutka", 2}});
-  const std::string ini = testsupport::readFile(workspace_.windir() / "ORVIKO.INI");
-  SeriesEntry copy("RAD");
-  show(copy);
-  click(kSettings);
-  click(kSave);
-  EXPECT_TRUE(dialog_->isVisible());
-  EXPECT_EQ(messages_.Count(), 0);
-  EXPECT_EQ(testsupport::readFile(workspace_.windir() / "ORVIKO.INI"), ini);
-}
-
 TEST_F(SelectSeriesTest, DeleteRemovesTheOwnSeriesAndRefillsTheList) {
   writeCatalogue({{"RAD", "R", "Tutka", 2}, {"USER1", "U", "Oma", 2}});
   SeriesEntry copy("USER1");
