@@ -2,7 +2,9 @@
 //
 // Builds a demo installation: ORVIKO.INI in WINDIR, and in WORKDIR the image directories of a
 // radar series (GIF), a satellite series (GIF), a temperature series (BMP) and a radar series
-// in PNG with background and foreground layers, text files beside some images and a bulletin. The newest images are
+// in PNG with background and foreground layers, text files beside some images, a bulletin and
+// the service's product catalogue (a file and an information text for each ordered product and
+// for two that are not ordered yet). The newest images are
 // dated just before the given time (default: now), so the demo looks current. An existing
 // ORVIKO.INI is left alone unless --force is given.
 #include <cerrno>
@@ -242,6 +244,51 @@ constexpr const char kBulletin[] =
     "Merialueilla lounaistuulta 8-12 m/s, illalla heikkenevää.\n"
     "Huomenna poutaa, lämpötila päivällä +6...+11 astetta.\n";
 
+// The service's product catalogue: one file per product letter, holding the sections that
+// ordering the product copies into ORVIKO.INI, and its information text beside it.
+struct ProductEntry {
+  char letter{'?'};
+  const char* series{""};
+  const char* description{""};
+  const char* layers{""};
+  const char* background{""};
+  const char* foreground{""};
+  const char* information{""};
+};
+
+constexpr const char* kCataloguesBase = "LUETTELO";
+
+const std::vector<ProductEntry>& productEntries() {
+  static const std::vector<ProductEntry> entries = {
+      {'R', "RAD", "Tutka: Rannikko", kRadarLayers, "KARTTA.BMP", "RAJAT.GIF",
+       "Tutka: Rannikko\n\nSadealueet rannikon tutkalta kymmenen minuutin välein.\n"
+       "Joka kolmannen kuvan vieressä on lyhyt selostus sateen voimakkuudesta.\n"},
+      {'S', "SAT", "Satelliitti: Pilvisyys", kSatelliteLayers, "KARTTA.GIF", "RAJAT.GIF",
+       "Satelliitti: Pilvisyys\n\nPilvipeite koko alueelta puolen tunnin välein.\n"},
+      {'T', "LAMPO", "Lämpötila", kRadarLayers, "KARTTA.BMP", "RAJAT.GIF",
+       "Lämpötila\n\nLämpötilakartta tunnin välein, jokaisen kuvan vieressä lukemat.\n"},
+      {'K', "SISA", "Tutka: Sisämaa", kRadarLayers, "KARTTA.BMP", "RAJAT.GIF",
+       "Tutka: Sisämaa\n\nSadealueet sisämaan tutkalta kymmenen minuutin välein.\n"
+       "Tilaa tuote tuoteluettelosta; kuvat tulevat seuraavassa haussa.\n"},
+      {'L', "LAHI", "Pilvisyys: Lähikuva", kSatelliteLayers, "KARTTA.GIF", "RAJAT.GIF",
+       "Pilvisyys: Lähikuva\n\nPilvipeite rannikon yltä tarkempana puolen tunnin välein.\n"
+       "Tilaa tuote tuoteluettelosta; kuvat tulevat seuraavassa haussa.\n"},
+  };
+  return entries;
+}
+
+// A catalogue file: the product's series section with its display settings and its
+// directory section with the retention the service suggests.
+std::string catalogueFile(const ProductEntry& entry) {
+  const std::string id = entry.series;
+  const std::string letter(1, entry.letter);
+  return "[Tuote]\nTuote=" + id + "\n\n[Osiot]\n1=Sarja." + id + "\n2=Hakemisto." + letter + "\n\n[Sarja." + id +
+         "]\nKuvaus=" + entry.description + "\nHakemisto=" + letter + "\nTaustat=" + entry.layers +
+         "\nPohja=" + entry.background + "\nPäällys=" + entry.foreground +
+         "\nNäytä=0\nKoko=1\nIkkuna=0\nTeksti=0\nZoom=1\nZoomX=1\nZoomY=1\nAuto=1\nViive=500\n\n[Hakemisto." +
+         letter + "]\nSäilytystapa=Lukumäärä\nSäilytä=24\nHae=5\n";
+}
+
 const std::vector<SeriesPlan>& seriesPlans() {
   static const std::vector<SeriesPlan> plans = {
       {'R', FileKind::Gif, 12, 10, kRadarArea, RadarFrame, 3},
@@ -345,6 +392,7 @@ class DemoWriter {
     writeSeries();
     writeLayers();
     writeBulletin();
+    writeCatalogue();
     writeIni();
     return ok_;
   }
@@ -415,6 +463,15 @@ class DemoWriter {
     const std::tm local = platform::BreakDownTimeNoDst(when);
     writeText(options_.workDir / kImagesBase / "A" / ("A" + timeCode(local) + ".TXT"), kBulletin, when);
     newestStamps_.emplace_back('A', platform::FormatTimeStamp(when));
+  }
+
+  void writeCatalogue() {
+    const fs::path dir = options_.workDir / kCataloguesBase;
+    for (const ProductEntry& entry : productEntries()) {
+      const std::string name(1, entry.letter);
+      writeText(dir / name, catalogueFile(entry), 0);
+      writeText(dir / (name + ".TXT"), entry.information, 0);
+    }
   }
 
   void writeIni() {

@@ -152,6 +152,25 @@ TEST_F(GeneratorTest, BuildsTheSeriesLayersAndCatalogue) {
   EXPECT_EQ(iniValue(ini, "Asetukset", "Esitystapa"), "Interaktiivinen");
 }
 
+// The products the catalogue dialog lists: the ordered ones and two that are not ordered yet,
+// each with its information text.
+TEST_F(GeneratorTest, WritesTheProductCatalogue) {
+  ASSERT_EQ(runGenerator("--time 199512031437 " + windir().string() + " " + work().string()), 0);
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Sarjat", "Luettelot"), "LUETTELO");
+  const fs::path lists = work() / "LUETTELO";
+  for (const char* name : {"R", "S", "T", "K", "L"}) {
+    EXPECT_TRUE(fs::is_regular_file(lists / name)) << name;
+    EXPECT_FALSE(testsupport::readFile(lists / (std::string(name) + ".TXT")).empty()) << name;
+  }
+  const fs::path inland = lists / "K";
+  EXPECT_EQ(iniValue(inland, "Tuote", "Tuote"), "SISA");
+  EXPECT_EQ(iniValue(inland, "Osiot", "1"), "Sarja.SISA");
+  EXPECT_EQ(iniValue(inland, "Sarja.SISA", "Hakemisto"), "K");
+  EXPECT_EQ(iniValue(inland, "Sarja.SISA", "Kuvaus"), "Tutka: Sisämaa");
+  EXPECT_EQ(iniValue(lists / "R", "Tuote", "Tuote"), "RAD");
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Sarja.SISA", "Kuvaus"), "");  // not ordered yet
+}
+
 TEST_F(GeneratorTest, FramesAreReadableAndLayersMatchTheirSize) {
   ASSERT_EQ(runGenerator("--time 199512031437 " + windir().string() + " " + work().string()), 0);
   readertest::LoadedReader gif("GIFPIX.DLL");
