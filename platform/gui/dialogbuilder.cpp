@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,25 @@ Qt::Alignment horizontalAlignment(unsigned style) {
   if (HasStyle(style, CtlStyle::Right)) return Qt::AlignRight;
   return Qt::AlignLeft;
 }
+
+// A group box is no parent of the controls it frames, so its mnemonic cannot focus a child of
+// its own: as in a Windows dialog, it focuses the next control after it that Tab would reach.
+class FramingGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return QGroupBox::event(event);
+    for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
+      if (next->window() != window() || !(next->focusPolicy() & Qt::TabFocus)) continue;
+      if (!next->isEnabled() || !next->isVisibleTo(window())) continue;
+      next->setFocus(Qt::ShortcutFocusReason);
+      break;
+    }
+    return true;
+  }
+};
 
 bool takesFocus(ControlKind kind) {
   switch (kind) {
@@ -77,7 +97,7 @@ QWidget* createControl(QWidget* parent, const ControlTemplate& item) {
       break;
     }
     case ControlKind::GroupBox: {
-      auto* box = new QGroupBox(text, parent);
+      auto* box = new FramingGroupBox(text, parent);
       box->setFocusPolicy(Qt::NoFocus);
       widget = box;
       break;

@@ -212,6 +212,30 @@ TEST_F(TemplateDialogTest, ArrowKeysMoveThroughARadioGroupAndCheck) {
   EXPECT_EQ(dialog.commands.size(), 5u);
 }
 
+// A group box frames its controls without being their parent: its mnemonic goes to the first
+// of them that Tab would reach.
+TEST_F(TemplateDialogTest, AGroupBoxMnemonicFocusesTheControlsItFrames) {
+  constexpr ControlTemplate controls[] = {
+      {10, Kind::Edit, "", 4, 4, 40, 12},
+      {20, Kind::GroupBox, "&Ryhmä", 2, 20, 90, 40},
+      {21, Kind::RadioButton, "Yksi", 6, 30, 40, 10, CtlStyle::GroupStart},
+      {22, Kind::RadioButton, "Kaksi", 6, 42, 40, 10},
+      {30, Kind::GroupBox, "&Lista", 2, 62, 90, 40},
+      {31, Kind::ListBox, "", 6, 72, 60, 26},
+  };
+  RecordingDialog dialog({"", 0, 0, 100, 110, DlgStyle::Popup, controls});
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.CheckDlgButton(22, BST_CHECKED);
+  dialog.lineEdit(10)->setFocus();
+  QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.control(22));
+  QTest::keyClick(&dialog, Qt::Key_L, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.control(31));
+  EXPECT_TRUE(dialog.commands.empty());
+}
+
 TEST_F(TemplateDialogTest, TabReachesARadioGroupAtItsCheckedButton) {
   RecordingDialog dialog;
   dialog.show();
