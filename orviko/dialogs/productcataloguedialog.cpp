@@ -258,10 +258,13 @@ void ProductCatalogueDialog::cancelOrder() {
 // The information text is opened in the text viewer, which runs on its own.
 void ProductCatalogueDialog::showInformation() {
   const char letter = selectedLetter();
-  const std::string wanted = productFile(lists_, letter) + "." + ResString(textnumber::kTextExtension).Text();
-  const std::string path = platform::ResolveCaseInsensitive(wanted);
+  std::string path;
+  if (letter != '\0') {
+    path = platform::ResolveCaseInsensitive(productFile(lists_, letter) + "." +
+                                            ResString(textnumber::kTextExtension).Text());
+  }
   std::error_code error;
-  if (letter == '\0' || !std::filesystem::is_regular_file(path, error)) {
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
     ReportFailure(1, textnumber::kNoInformation, nullptr, 0);
     return;
   }
