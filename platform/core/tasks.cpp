@@ -40,6 +40,15 @@ std::vector<std::string> splitWords(const std::string& commandLine) {
   return words;
 }
 
+// What follows the first word, without the blanks before it.
+std::string commandTail(const std::string& commandLine) {
+  const std::size_t wordStart = commandLine.find_first_not_of(' ');
+  const std::size_t wordEnd = commandLine.find(' ', wordStart);
+  if (wordEnd == std::string::npos) return {};
+  const std::size_t tailStart = commandLine.find_first_not_of(' ', wordEnd);
+  return tailStart == std::string::npos ? std::string() : commandLine.substr(tailStart);
+}
+
 bool isTextViewerName(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -83,7 +92,11 @@ HTASK StartProgram(const std::string& commandLine, int show) {
   if (args.empty()) return ERROR_FILE_NOT_FOUND;
   const bool viewer = isTextViewerName(args[0]);
   if (viewer) {
-    args[0] = textViewer();
+    // The text viewer takes its whole command tail as the name of the file it opens, so a
+    // path with blanks in it stays one argument.
+    const std::string file = commandTail(commandLine);
+    args = {textViewer()};
+    if (!file.empty()) args.push_back(file);
   } else {
     args[0] = platform::ResolveProgramFile(args[0], platform::FileKind::Program);
     if (args[0].empty()) return ERROR_FILE_NOT_FOUND;

@@ -7,7 +7,8 @@
 
 // Starts a program from a command line of words separated by spaces (never through a shell).
 // The first word resolves like a module name ("telvari.exe" is the program telvari in the
-// program directory); "notepad" opens the desktop's text viewer. The show command reaches the
+// program directory); "notepad" opens the desktop's text viewer ($PILVIKKO_TEXT_VIEWER, else
+// xdg-open) on the file its whole command tail names, blanks included. The show command reaches the
 // child through $PILVIKKO_SHOW. Returns a task handle above 32, or an error code of 32 or less.
 HTASK StartProgram(const std::string& commandLine, int show);
 

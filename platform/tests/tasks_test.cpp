@@ -29,6 +29,19 @@ TEST(StartProgramTest, StartsTheResolvedProgramWithItsWordsAndShowCommand) {
   EXPECT_EQ(testsupport::readFile(out), "-mtest.tmk\ntwo\nshow=2\n");
 }
 
+TEST(StartProgramTest, TheTextViewerOpensTheWholeTailAsOneFile) {
+  testsupport::ScopedWorkspace workspace;
+  // The argument recorder stands in for the viewer: it writes into the file it is given.
+  setenv("PILVIKKO_TEXT_VIEWER", (std::filesystem::path(PLATFORM_FIXTURE_DIR) / "recordargs").c_str(), 1);
+  const auto folder = workspace.cwd() / "tuote luettelo";
+  std::filesystem::create_directories(folder);
+  HTASK task = StartProgram("notepad  " + (folder / "R.TXT").string(), SW_SHOWNORMAL);
+  unsetenv("PILVIKKO_TEXT_VIEWER");
+  ASSERT_GT(task, HANDLE_ERROR_LIMIT);
+  ASSERT_TRUE(waitUntilEnded(task));
+  EXPECT_EQ(testsupport::readFile(folder / "R.TXT"), "show=1\n");
+}
+
 TEST(StartProgramTest, MissingProgramsGiveFileNotFound) {
   EXPECT_EQ(StartProgram("", SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(StartProgram("no-such-program.exe x", SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
