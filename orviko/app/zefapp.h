@@ -36,6 +36,7 @@ inline constexpr int kExitClosed = 0;
 inline constexpr int kExitNoStringLibrary = 1;
 inline constexpr int kExitNoSafetyPool = 2;
 inline constexpr int kExitNoMainWindow = -3;
+inline constexpr int kExitUnknownOption = 64;  // a word starting with "--" that is no option
 
 class ZEFApp {
  public:
