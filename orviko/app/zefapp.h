@@ -59,6 +59,7 @@ class ZEFApp {
  private:
   bool initInstance();
   std::unique_ptr<QWidget> initMainWindow();
+  ResString dropUnknownStartSeries();
 
   ResString name_;
   bool firstInstance_{true};
