@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -204,6 +205,26 @@ TEST_F(WinHelpTest, InstalledHelpFileHasEveryDialogTopic) {
     EXPECT_FALSE(shownText().contains("Ohjeessa ei ole aihetta")) << context;
   }
   WinHelp(nullptr, "ORVIKO.HLP", HELP_QUIT, 0);
+}
+
+TEST(InstalledHelpDocument, EveryLinkAndEveryMessageTopicIsThere) {
+  const auto document =
+      HelpDocument::Load(QString::fromUtf8(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + QStringLiteral("/orviko.hlp"));
+  ASSERT_TRUE(document);
+  // The pop-up topics of the main program's messages, numbered by their texts, and the topics
+  // of the modem program and the settings program.
+  for (long context : {10205L, 10206L, 10210L, 10221L, 10222L, 10224L, 10226L, 10227L, 10230L, 10231L, 10311L,
+                       10315L, 10321L, 10322L, 10391L, 10501L, 10502L, 10503L, 10601L, 10900L, 10901L, 10902L,
+                       10911L, 10921L, 200L, 400L})
+    EXPECT_NE(document->topic(context), nullptr) << context;
+  for (const HelpTopic& topic : document->topics()) {
+    for (auto it = QRegularExpression("\\[\\[(\\d+)\\]\\]").globalMatch(topic.body); it.hasNext();) {
+      const long target = it.next().captured(1).toLong();
+      EXPECT_NE(document->topic(target), nullptr) << topic.context << " links to " << target;
+    }
+  }
+  EXPECT_GT(document->index().size(), document->topics().size()) << "more index words than topics";
+  EXPECT_FALSE(document->search(QString::fromUtf8("dialout")).empty()) << "the port troubleshooting topic";
 }
 
 TEST_F(WinHelpTest, MissingFileIsReportedAndFails) {
