@@ -25,7 +25,7 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libc6; do
+for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libimagequant0 libc6; do
   grep -q "$library" <<<"$depends" || fail "no dependency on $library"
 done
 
@@ -35,7 +35,7 @@ for program in orviko telvari kivaro paksari readimage; do
   [ -x "$root/usr/bin/$program" ] || fail "no launcher /usr/bin/$program"
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done
-for module in lauseko.so gifpix.so bmppix.so jpgpix.so jpgconv orviko.hlp macros/haku.tmk; do
+for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv orviko.hlp macros/haku.tmk; do
   [ -e "$root/usr/lib/pilvikko/$module" ] || fail "no /usr/lib/pilvikko/$module"
 done
 

@@ -2,7 +2,7 @@
 // take their words from; the Options buttons take theirs from menu 300.
 #pragma once
 
-#include "orviko/core/maincommands.h"
+#include "orviko/core/commandnumbers.h"
 
 namespace resources {
 
@@ -12,13 +12,13 @@ struct ButtonToolTip {
 };
 
 inline constexpr ButtonToolTip kActionsToolTips[] = {
-    {maincommand::kFirstFrame, "Ensimmäinen kuva (Alt+Home)"},
-    {maincommand::kPlayBackwards, "Toista taaksepäin (Alt+Vasen)"},
-    {maincommand::kPreviousFrame, "Edellinen kuva (Alt+Ylös)"},
-    {maincommand::kStop, "Pysäytä (välilyönti)"},
-    {maincommand::kNextFrame, "Seuraava kuva (Alt+Alas)"},
-    {maincommand::kPlayForwards, "Toista eteenpäin (Alt+Oikea)"},
-    {maincommand::kLastFrame, "Viimeinen kuva (Alt+End)"},
+    {commandnumber::kFirstFrame, "Ensimmäinen kuva (Alt+Home)"},
+    {commandnumber::kPlayBackwards, "Toista taaksepäin (Alt+Vasen)"},
+    {commandnumber::kPreviousFrame, "Edellinen kuva (Alt+Ylös)"},
+    {commandnumber::kStop, "Pysäytä (välilyönti)"},
+    {commandnumber::kNextFrame, "Seuraava kuva (Alt+Alas)"},
+    {commandnumber::kPlayForwards, "Toista eteenpäin (Alt+Oikea)"},
+    {commandnumber::kLastFrame, "Viimeinen kuva (Alt+End)"},
 };
 
 }  // namespace resources

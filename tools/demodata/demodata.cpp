@@ -324,9 +324,10 @@ constexpr const char kCommandHelp[] = R"(Käyttö: demodata [--time VVVVKKPPTTMM
         demodata --help | --version
 
 Luo Pilvikon esittelyasennuksen: ORVIKO.INI:n hakemistoon WINDIR ja
-TYÖHAKEMISTOON tutka-, satelliitti- ja lämpötilasarjan kuvat (GIF ja BMP)
-taustoineen ja edustoineen, tekstejä kuvien rinnalle ja tiedotteen. Kuvat ja
-tekstit ovat keksittyjä; uusimmat kuvat ajoitetaan juuri ennen annettua hetkeä.
+TYÖHAKEMISTOON tutka-, satelliitti- ja lämpötilasarjan sekä PNG-tutkasarjan
+kuvat taustoineen ja edustoineen, tekstejä kuvien rinnalle, tiedotteen ja
+palvelun tuoteluettelon. Kuvat ja tekstit ovat keksittyjä; uusimmat kuvat
+ajoitetaan juuri ennen annettua hetkeä.
 
   --time VVVVKKPPTTMM   hetki, jota ennen uusimmat kuvat ovat (oletus nyt)
   --force               korvaa olemassa olevan ORVIKO.INI:n

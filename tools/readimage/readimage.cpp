@@ -21,7 +21,7 @@ constexpr const char kCommandHelp[] = R"(Käyttö: readimage TIEDOSTO [KUVA]
         readimage --help | --version
 
 Lukee kuvatiedoston sen päätteen mukaisella lukijamoduulilla (GIF: gifpix.so,
-BMP: bmppix.so, JPG: jpgpix.so ...) kuten Orviko ja kirjoittaa lukijan
+BMP: bmppix.so, JPG: jpgpix.so, PNG: pngpix.so) kuten Orviko ja kirjoittaa lukijan
 palauttaman kuvalohkon (PackedDib: otsake, 256 väriä, 8-bittiset rivit alhaalta
 ylös) tiedostoon KUVA tai vakiotulosteeseen. Lukijan loki (GIFPIX.ERR,
 BMPPIX.ERR, JPG2BMP.ERR) syntyy nykyiseen hakemistoon.
