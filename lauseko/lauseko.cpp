@@ -74,6 +74,10 @@ constexpr StringResource kEntries[] = {
     {10224, "Täysi zoomaus jo käytössä"},
     {10226, "Näytetään vain %d kuvaa!\nLisää kuvia voit saada muuttamalla ohjelman asetuksia."},
     {10227, "Ohjelma näyttää enintään %d kuvaa kerrallaan."},
+    // Start-up: a series the catalogue does not hold, and the first start of an installation.
+    {10230, "Kuvasarjaa %s ei ole\nkuvasarjaluettelossa."},
+    {10231, "Pilvikko käynnistettiin ensimmäistä kertaa, joten se loi aloitusasennuksen: asetukset (ORVIKO.INI ja TELVARI.INI) hakemistoon %s, kuvahakemistot ja modeemimakrot hakemistoon %s ja sarjaportiksi %s. Kuvasarjoja ei vielä ole."},
+    {10232, "Aseta puhelinnumero, sarjaportti sekä palvelun tunnus ja salasana ohjelmalla Kivaro (Pilvikon tiedonsiirtoasetukset). Hae sitten kuvat (Kuvasarja - Hae kuvat) ja tilaa tuotteet tuoteluettelosta (F3)."},
     {10251, "%s\n Modulissa: %s,\n Rivillä: %d"},
     {10260, "Vapaa muisti: %ld kB, Systeemiresurssit: %d%%\nVapaa levytila %ld / %ld kB"},
     {10311, "Paletti on jo täysi."},

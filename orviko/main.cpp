@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <string>
+#include <vector>
 
 #include "orviko/app/zefapp.h"
 #include "orviko/core/memorypool.h"
@@ -12,12 +13,17 @@
 #include "orviko/core/resstring.h"
 #include "orviko/core/textnumbers.h"
 #include "orviko/display/displaymethod.h"
+#include "orviko/resources/commandhelp.h"
 #include "platform/core/modules.h"
+#include "platform/core/programinfo.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
 
 namespace {
 
+constexpr platform::ProgramInfo kProgramInfo{"orviko", resources::kCommandHelp, kExitUnknownOption};
+
+std::vector<std::string> programWords(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 // Windows hands a program its command line as one text; here the words that Qt has not taken
 // (such as -platform) are joined again, so that the program splits them by its own rules.
@@ -33,11 +39,18 @@ std::string commandLineText(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version need neither the texts nor a display.
+  if (auto status = platform::AnswerInformationOptions(programWords(argc, argv), kProgramInfo)) return *status;
   const HINSTANCE library = LoadStringLibrary(kLocaleLetter);
   if (library <= HANDLE_ERROR_LIMIT) return kExitNoStringLibrary;
   SetStringLibrary(library);
 
   QApplication windowSystem(argc, argv);
+  // Qt has taken its own options (-platform, --style); any other "--" word names no series.
+  if (auto status = platform::RefuseUnknownOptions(programWords(argc, argv), kProgramInfo)) {
+    FreeLibrary(library);
+    return *status;
+  }
   platform::InstallQtDispatchHook();
 
   PreloadOutOfMemoryTexts();

@@ -14,14 +14,18 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "paksari/commandhelp.h"
 #include "paksari/consolesurface.h"
 #include "paksari/run.h"
 #include "paksari/texts.h"
 #include "paksari/windowsurface.h"
+#include "platform/core/programinfo.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
 
 namespace {
+
+constexpr platform::ProgramInfo kProgramInfo{"paksari", paksari::kCommandHelp, paksari::kExitUsage};
 
 bool displayConfigured() {
   for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
@@ -45,6 +49,7 @@ void endWhenTheWindowSystemFails(QtMsgType type, const QMessageLogContext&, cons
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
+  if (auto status = platform::AnswerProgramOptions(words, kProgramInfo)) return *status;
   // A reader of the list that goes away (paksari ... | head) must not end the extraction.
   signal(SIGPIPE, SIG_IGN);
   if (!displayConfigured()) {

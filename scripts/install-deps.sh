@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking need.
+# Installs every Debian package that building, testing, packaging and benchmarking need. The names
+# are those of real packages, never virtual ones (which dpkg-query never reports as installed),
+# so that once everything is there a run touches neither the network nor sudo.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-tools-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev-tools
   libgl-dev fonts-dejavu-core
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   libgif-dev
   libpng-dev zlib1g-dev libimagequant-dev
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

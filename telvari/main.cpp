@@ -1,15 +1,31 @@
 // TELVARI, the modem program.
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/core/programinfo.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
+#include "telvari/commandhelp.h"
 #include "telvari/commandline.h"
 #include "telvari/modemprogram.h"
 #include "telvari/stopsignals.h"
 
+namespace {
+
+constexpr platform::ProgramInfo kProgramInfo{"telvari", telvari::kCommandHelp, telvari::kExitUnknownOption};
+
+std::vector<std::string> programWords(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (auto status = platform::AnswerInformationOptions(programWords(argc, argv), kProgramInfo)) return *status;
   QApplication application(argc, argv);
+  // Qt has taken its own options; any other "--" word is refused rather than taken for -m's.
+  if (auto status = platform::RefuseUnknownOptions(programWords(argc, argv), kProgramInfo)) return *status;
   platform::ApplyBwccLook(application);
   platform::InstallQtDispatchHook();
   // The program was started with one command line; Qt hands it over in words.

@@ -33,6 +33,7 @@
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/animator.h"
 #include "orviko/resources/accelerators700.h"
+#include "orviko/resources/buttontips.h"
 #include "orviko/resources/menu300.h"
 #include "platform/gui/menutemplate.h"
 #include "platform/gui/rendezvous.h"
@@ -202,6 +203,10 @@ ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeri
     actionsCaptions[i] = actionsTexts[i].Text();
   }
   actionsBar_ = new ButtonBar(client_, "Actions", 1, mc::kFirstFrame, actionsCaptions, 40, 20, 6, mc::kStop, command);
+  for (int id = mc::kWindowSize; id < mc::kWindowSize + kOptionsButtons; ++id)
+    optionsBar_->SetButtonToolTip(id, platform::MenuItemToolTip(resources::kMenu300, id));
+  for (const resources::ButtonToolTip& tip : resources::kActionsToolTips)
+    actionsBar_->SetButtonToolTip(tip.id, QString::fromUtf8(tip.text));
   textBar_ = new ZEF_Text_Bar(client_, "Texts", 0, 0, 10, 10, ZEF_Text_Bar::kRoman, 20, "");
   animator_ = new ZEFAppAnimator(client_, *this, startSeries ? startSeries : "", textBar_);
   installAccelerators();
@@ -351,9 +356,13 @@ void ZEFAppMain::layOut(QSize picture) {
   update();
 }
 
-// The Options button offers the size the window does not have: "2x" at size 1, "1x" at 2.
+// The Options button offers the size the window does not have: "2x" at size 1, "1x" at 2; its
+// tooltip says the same.
 void ZEFAppMain::showOtherSizeCaption(int size) {
-  optionsBar_->SetButtonText(mc::kWindowSize, ResString().AppendNumber(size == 1 ? 2 : 1).AppendChar('x').Text());
+  const ResString offered = ResString().AppendNumber(size == 1 ? 2 : 1).AppendChar('x');
+  optionsBar_->SetButtonText(mc::kWindowSize, offered.Text());
+  optionsBar_->SetButtonToolTip(mc::kWindowSize, platform::MenuItemToolTip(resources::kMenu300, mc::kWindowSize) +
+                                                     QStringLiteral(": ") + QString::fromUtf8(offered.Text()));
 }
 
 void ZEFAppMain::refreshCheckMarks() {

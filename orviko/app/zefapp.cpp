@@ -4,13 +4,20 @@
 #include <cctype>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include <QString>
+#include <QTimer>
+
+#include "orviko/app/firststart.h"
 #include "orviko/app/mainwindow.h"
+#include "orviko/core/catalogue.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
 #include "orviko/core/textnumbers.h"
+#include "platform/comm/serialdevices.h"
 #include "platform/core/modules.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
@@ -23,6 +30,14 @@ constexpr unsigned kWorkingDirKeys[] = {
     profilename::kCatalogueImagesBase,      profilename::kCatalogueBackgroundsBase,
     profilename::kCatalogueForegroundsBase, profilename::kCatalogueProductLists,
     profilename::kCatalogueUpdates};
+
+// Identifiers are section names, which the profile files compare without regard to case.
+bool inCatalogue(const char* id) {
+  const QString wanted = QString::fromUtf8(id);
+  for (int n = 1; n <= SeriesCount(); ++n)
+    if (wanted.compare(QString::fromUtf8(SeriesId(n).Text()), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
 
 // atoi's reading of a number: blanks, an optional sign, then digits; 0 when there are none.
 // The result is held to the 16-bit range of a window position instead of overflowing.
@@ -104,6 +119,9 @@ int ZEFApp::Run() {
 }
 
 bool ZEFApp::initInstance() {
+  std::optional<StarterInstallation> starter;
+  if (IsFirstStart()) starter = CreateStarterInstallation(platform::SerialDevicePaths());
+  const ResString unknownSeries = dropUnknownStartSeries();
   mainWindow_ = initMainWindow();
   if (!mainWindow_) return false;
   // The window system's window is made now, so that a failure shows as such even when the
@@ -112,7 +130,24 @@ bool ZEFApp::initInstance() {
   if (!mainWindow_->windowHandle()) return false;
   platform::ShowWithStartupState(mainWindow_.get());
   CreateWorkingDirectories();
+  // What start-up has to say comes once the message loop runs, over the window drawn by then.
+  QTimer::singleShot(0, mainWindow_.get(), [starter, unknownSeries, window = mainWindow_.get()] {
+    if (starter && starter->written) ReportStarterInstallation(*starter, window);
+    if (*unknownSeries.Text() != '\0')
+      ReportText(1, FormatText(ResString(textnumber::kUnknownSeries).Text(), {unknownSeries}).Text(), nullptr, 0,
+                 textnumber::kUnknownSeries);
+  });
   return true;
+}
+
+// A series named on the command line that the catalogue does not hold would show as an empty
+// series: the configured start series is shown instead, and the user is told once the main
+// window is up. Returns the name dropped, or the empty text.
+ResString ZEFApp::dropUnknownStartSeries() {
+  if (*startSeries_.Text() == '\0' || inCatalogue(startSeries_.Text())) return ResString();
+  const ResString unknown = startSeries_;
+  startSeries_.Assign("");
+  return unknown;
 }
 
 std::unique_ptr<QWidget> ZEFApp::initMainWindow() {

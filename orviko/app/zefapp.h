@@ -36,6 +36,7 @@ inline constexpr int kExitClosed = 0;
 inline constexpr int kExitNoStringLibrary = 1;
 inline constexpr int kExitNoSafetyPool = 2;
 inline constexpr int kExitNoMainWindow = -3;
+inline constexpr int kExitUnknownOption = 64;  // a word starting with "--" that is no option
 
 class ZEFApp {
  public:
@@ -58,6 +59,7 @@ class ZEFApp {
  private:
   bool initInstance();
   std::unique_ptr<QWidget> initMainWindow();
+  ResString dropUnknownStartSeries();
 
   ResString name_;
   bool firstInstance_{true};

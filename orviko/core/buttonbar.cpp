@@ -57,6 +57,10 @@ int ButtonBar::SetButtonText(int id, const char* text) {
   return 1;
 }
 
+void ButtonBar::SetButtonToolTip(int id, const QString& text) {
+  if (platform::BitmapButton* target = button(id)) target->setToolTip(text);
+}
+
 void ButtonBar::clicked(int id) {
   if (flags_ & kSelectClicked) SelectButton(id);
   // Posted to the parent, as the button's WM_COMMAND was.

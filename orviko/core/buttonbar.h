@@ -29,6 +29,8 @@ class ButtonBar : public Panel {
   int selectedButton() const { return selected_; }
   // Sets the caption of button `id`; 0 when the bar has no such button, else 1.
   int SetButtonText(int id, const char* text);
+  // A picture says nothing by itself: the words shown when the pointer rests on button `id`.
+  void SetButtonToolTip(int id, const QString& text);
   platform::BitmapButton* button(int id) const;
 
  protected:

@@ -22,6 +22,9 @@ QFont fontOfCellHeight(int family, int height) {
   return font;
 }
 
+// The frame's pixel and one more on either side stay clear of the text.
+constexpr int kTextMargin = 2;
+
 }  // namespace
 
 ZEF_Text_Bar::ZEF_Text_Bar(QWidget* parent, const char* title, int x, int y, int width, int height,
@@ -36,13 +39,18 @@ void ZEF_Text_Bar::SetText(const char* text) {
   update();
 }
 
+QString ZEF_Text_Bar::ShownText() const {
+  return QFontMetrics(font_).elidedText(QString::fromUtf8(text_.Text()), Qt::ElideRight,
+                                        std::max(0, width() - 2 * kTextMargin));
+}
+
 void ZEF_Text_Bar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintFrame(painter);
   painter.setFont(font_);
   painter.setPen(Qt::black);
   const QFontMetrics metrics(font_);
-  const QString text = QString::fromUtf8(text_.Text());
+  const QString text = ShownText();
   // Centred by the text's extent, but never left of or above the corner.
   const int x = std::max(0, (width() - metrics.horizontalAdvance(text)) / 2);
   const int y = std::max(0, (height() - metrics.height()) / 2);

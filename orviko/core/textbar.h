@@ -20,6 +20,9 @@ class ZEF_Text_Bar : public Panel {
   // Nothing when `text` equals the shown text; otherwise shows it (null is the empty text).
   void SetText(const char* text);
   const char* Text() const { return text_.Text(); }
+  // The text as painted: one wider than the bar is cut and ends with "…", so that the reader
+  // sees that more follows.
+  QString ShownText() const;
   const QFont& textFont() const { return font_; }
 
  protected:

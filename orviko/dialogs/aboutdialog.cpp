@@ -20,7 +20,9 @@ constexpr platform::ControlTemplate kControls[] = {
     {300, ControlKind::HorizontalLine, "", 0, 69, 219, 1},
     {commandnumber::kOk, ControlKind::PushButton, "&Ok", 94, 73, 52, 18, CtlStyle::DefaultButton},
 };
-constexpr platform::DialogTemplate kTemplate{"Tietoja Pilvikkosta", 18, 31, 217, 90,
+// The Ok button reaches to unit 91, so the dialog is 94 units high, not the 90 that cut the
+// button's bottom edge off.
+constexpr platform::DialogTemplate kTemplate{"Tietoja Pilvikkosta", 18, 31, 217, 94,
                                              platform::DlgStyle::Popup | platform::DlgStyle::Caption |
                                                  platform::DlgStyle::ModalFrame |
                                                  platform::DlgStyle::SystemMenu,

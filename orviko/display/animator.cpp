@@ -88,6 +88,12 @@ void ZEFAppAnimator::SetupWindow(const std::string& startSeries) {
   const ResString id = startSeries.empty() ? ProfileFile().GetText(profilename::kSettings,
                                                                    profilename::kStartSeries, "")
                                            : ResString(startSeries.c_str());
+  // With no series at all (a new installation) there is nothing to load: loading the empty
+  // series would only report that it has no images and no colours.
+  if (*id.Text() == '\0' && SeriesCount() == 0) {
+    reloadTimer_.start(kReloadCheckMs);
+    return;
+  }
   std::unique_ptr<SeriesEntry> entry(new (std::nothrow) SeriesEntry(id.Text()));
   if (!entry) {
     ReportFailure(1, textnumber::kOutOfMemory, kModule, 1402);

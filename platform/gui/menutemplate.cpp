@@ -90,6 +90,19 @@ void BuildMenu(QMenu* menu, std::span<const MenuItemTemplate> items, CommandHand
   build(menu, nullptr, items, command);
 }
 
+QString MenuItemToolTip(std::span<const MenuItemTemplate> items, int id) {
+  for (const MenuItemTemplate& item : items) {
+    if (item.entry != MenuEntry::Item || item.id != id) continue;
+    const QStringList parts = QString::fromUtf8(item.text).split(QLatin1Char('\t'));
+    QString words = parts.front();
+    // "&&" is a shown ampersand; a single one only marks the mnemonic.
+    words.replace(QLatin1String("&&"), QString(QChar(0x1))).remove(QLatin1Char('&')).replace(QChar(0x1), QLatin1Char('&'));
+    if (parts.size() > 1 && !parts[1].isEmpty()) words += QStringLiteral(" (%1)").arg(parts[1]);
+    return words;
+  }
+  return {};
+}
+
 QAction* FindMenuItem(QWidget* menus, int id) {
   if (!menus) return nullptr;
   for (QAction* action : menus->findChildren<QAction*>()) {

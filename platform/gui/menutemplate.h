@@ -8,6 +8,7 @@
 #include <span>
 
 #include <QKeyCombination>
+#include <QString>
 
 class QAction;
 class QMenu;
@@ -43,6 +44,10 @@ using CommandHandler = std::function<void(int id)>;
 QMenuBar* BuildMenuBar(QWidget* window, std::span<const MenuItemTemplate> items, CommandHandler command);
 // The same for a menu of its own (a context menu), filled into `menu`.
 void BuildMenu(QMenu* menu, std::span<const MenuItemTemplate> items, CommandHandler command);
+
+// The words of the item with `id` in `items` as a tooltip says them: "&Suuri ikkuna\tF5" is
+// "Suuri ikkuna (F5)". Empty when the template has no such item.
+QString MenuItemToolTip(std::span<const MenuItemTemplate> items, int id);
 
 // The item with `id` under `menus` (a menu bar or a menu), or null.
 QAction* FindMenuItem(QWidget* menus, int id);

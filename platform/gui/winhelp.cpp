@@ -1,5 +1,6 @@
 #include "platform/gui/winhelp.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -24,9 +26,19 @@ namespace platform {
 
 namespace {
 
+// The viewer's pages: a topic, the index, and the topics found by a search.
 const QString kTopicScheme = QStringLiteral("topic");
+const QString kIndexScheme = QStringLiteral("index");
+const QString kSearchScheme = QStringLiteral("search");
 
 QUrl topicUrl(long context) { return QUrl(QStringLiteral("topic:%1").arg(context)); }
+QUrl indexUrl() { return QUrl(kIndexScheme + QLatin1Char(':')); }
+QUrl searchUrl(const QString& query) {
+  QUrl url;
+  url.setScheme(kSearchScheme);
+  url.setPath(query);
+  return url;
+}
 
 class TopicBrowser : public QTextBrowser {
  public:
@@ -36,6 +48,8 @@ class TopicBrowser : public QTextBrowser {
   void setDocument(const HelpDocument& document) { document_ = document; }
 
   QVariant loadResource(int type, const QUrl& url) override {
+    if (type == QTextDocument::HtmlResource && url.scheme() == kIndexScheme) return document_.indexHtml();
+    if (type == QTextDocument::HtmlResource && url.scheme() == kSearchScheme) return document_.searchHtml(url.path());
     if (type != QTextDocument::HtmlResource || url.scheme() != kTopicScheme)
       return QTextBrowser::loadResource(type, url);
     const HelpTopic* topic = document_.topic(url.path().toLong());
@@ -57,20 +71,35 @@ class HelpViewer : public QWidget {
     MarkOutsideTask(this);
     setWindowTitle(document.contents().title);
     auto* contents = new QPushButton(QStringLiteral("&Sisällys"), this);
+    auto* index = new QPushButton(QStringLiteral("&Hakemisto"), this);
     auto* back = new QPushButton(QStringLiteral("&Takaisin"), this);
     back->setEnabled(false);
+    auto* searchLabel = new QLabel(QStringLiteral("&Etsi:"), this);
+    query_ = new QLineEdit(this);
+    query_->setObjectName(QStringLiteral("HelpSearch"));
+    query_->setPlaceholderText(QStringLiteral("hakusanat"));
+    searchLabel->setBuddy(query_);
     connect(contents, &QPushButton::clicked, this, [this] { showTopic(contentsContext_); });
+    connect(index, &QPushButton::clicked, this, [this] { browser_->setSource(indexUrl()); });
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(query_, &QLineEdit::returnPressed, this, [this] {
+      if (!query_->text().trimmed().isEmpty()) browser_->setSource(searchUrl(query_->text()));
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(contents);
+    buttons->addWidget(index);
     buttons->addWidget(back);
-    buttons->addStretch();
+    buttons->addSpacing(12);
+    buttons->addWidget(searchLabel);
+    buttons->addWidget(query_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(browser_);
-    resize(520, 440);
+    resize(kSize);
   }
+
+  static constexpr QSize kSize{560, 480};
 
   void setDocument(const HelpDocument& document) {
     browser_->setDocument(document);
@@ -78,8 +107,16 @@ class HelpViewer : public QWidget {
   }
   void showTopic(long context) { browser_->setSource(topicUrl(context)); }
 
+ protected:
+  // Escape closes the viewer from anywhere in it: the browser and the search field pass it on.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) close();
+    else QWidget::keyPressEvent(event);
+  }
+
  private:
   TopicBrowser* browser_;
+  QLineEdit* query_{nullptr};
   long contentsContext_;
 };
 
@@ -134,10 +171,31 @@ void showPopup(QWidget* owner, const HelpDocument& document, long context) {
   popup->show();
 }
 
-void showInViewer(const std::string& path, const HelpDocument& document, long context) {
+// A new viewer opens beside the window that asked for help, to its right where the screen has
+// room, else to its left, else over it a little down and right; never over the screen's edge.
+QPoint viewerPlace(QWidget* owner, QSize size) {
+  QWidget* window = owner ? owner->window() : nullptr;
+  QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (!window) return room.center() - QPoint(size.width() / 2, size.height() / 2);
+  constexpr int kGap = 8;
+  const QRect beside = window->frameGeometry();
+  QPoint at(beside.right() + kGap, beside.top());
+  if (at.x() + size.width() > room.right()) at.setX(beside.left() - kGap - size.width());
+  if (at.x() < room.left()) at = beside.topLeft() + QPoint(48, 48);
+  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+  return at;
+}
+
+void showInViewer(QWidget* owner, const std::string& path, const HelpDocument& document, long context) {
   QPointer<HelpViewer>& viewer = viewers()[path];
-  if (!viewer) viewer = new HelpViewer(document);
-  else viewer->setDocument(document);  // the file may have been installed anew
+  if (!viewer) {
+    viewer = new HelpViewer(document);
+    viewer->move(viewerPlace(owner, HelpViewer::kSize));
+  } else {
+    viewer->setDocument(document);  // the file may have been installed anew
+  }
   viewer->showTopic(context);
   viewer->show();
   viewer->raise();
@@ -166,8 +224,8 @@ BOOL WinHelp(QWidget* owner, const char* helpFile, UINT command, unsigned long d
   const long context = static_cast<long>(data);
   switch (command) {
     case HELP_CONTEXTPOPUP: showPopup(owner, *document, context); break;
-    case HELP_INDEX: showInViewer(path, *document, document->contents().context); break;
-    default: showInViewer(path, *document, context); break;
+    case HELP_INDEX: showInViewer(owner, path, *document, document->contents().context); break;
+    default: showInViewer(owner, path, *document, context); break;
   }
   return TRUE_;
 }

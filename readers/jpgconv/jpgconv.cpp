@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/programinfo.h"
+
 #include "readers/common/readerlog.h"
 #include "readers/common/transferbuffer.h"
 #include "readers/jpgconv/jpegtodib.h"
@@ -18,6 +20,23 @@ constexpr int kExitFailed = 1;
 constexpr int kExitWarnings = 2;
 constexpr int kArgumentCount = 4;
 constexpr std::size_t kMaxNamePart = 80;
+
+constexpr const char kCommandHelp[] = R"(Käyttö: jpgconv TIEDOSTO LOKI PUSKURI KANAVA
+        jpgconv --help | --version
+
+Pilvikon JPEG-purkaja, jonka lukijamoduuli jpgpix.so käynnistää jokaiselle
+JPEG-kuvalle: purkaa TIEDOSTON libjpegillä enintään 128 väriin, kirjoittaa
+kuvalohkon (PackedDib) siirtopuskuriin, jonka tiedostokuvaaja on PUSKURI, ja
+ilmoittaa sen koon (tai 0, kun kuvaa ei saatu) kanavaan KANAVA. Kirjaston
+viestit menevät tiedostoon LOKI. Asetukset luetaan tiedostosta jpgconv.ini
+(osa [Options]) Windows-hakemistosta. Ohjelmaa ei ole tarkoitettu käytettäväksi
+käsin.
+
+Paluuarvot:
+  0    kuva purettiin
+  1    kuvaa ei saatu tai komentorivi oli virheellinen
+  2    kuva purettiin, mutta kirjasto varoitti (esimerkiksi vioittunut data)
+)";
 
 int ParseDescriptor(const char* text) {
   char* end = nullptr;
@@ -65,6 +84,11 @@ class Run {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // JPGPIX always passes four words, the first a whole path; one word alone is a person asking.
+  if (argc == 2) {
+    if (auto status = platform::AnswerProgramOptions({argv[1]}, {"jpgconv", kCommandHelp, kExitFailed}))
+      return *status;
+  }
   if (argc < kArgumentCount + 1) Run(-1).Fail("Bad usage", nullptr);
   const std::string file = FileArgument(argc, argv);
   const char* logName = argv[argc - 3];

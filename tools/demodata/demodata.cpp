@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/dostime.h"
+#include "platform/core/programinfo.h"
 #include "platform/core/timestamp.h"
 #include "tools/demodata/bmpwriter.h"
 #include "tools/demodata/gifwriter.h"
@@ -319,8 +320,29 @@ struct Options {
   fs::path workDir;
 };
 
+constexpr const char kCommandHelp[] = R"(Käyttö: demodata [--time VVVVKKPPTTMM] [--force] WINDIR TYÖHAKEMISTO
+        demodata --help | --version
+
+Luo Pilvikon esittelyasennuksen: ORVIKO.INI:n hakemistoon WINDIR ja
+TYÖHAKEMISTOON tutka-, satelliitti- ja lämpötilasarjan sekä PNG-tutkasarjan
+kuvat taustoineen ja edustoineen, tekstejä kuvien rinnalle, tiedotteen ja
+palvelun tuoteluettelon. Kuvat ja tekstit ovat keksittyjä; uusimmat kuvat
+ajoitetaan juuri ennen annettua hetkeä.
+
+  --time VVVVKKPPTTMM   hetki, jota ennen uusimmat kuvat ovat (oletus nyt)
+  --force               korvaa olemassa olevan ORVIKO.INI:n
+  --help                näyttää tämän ohjeen
+  --version             näyttää ohjelman version
+
+Paluuarvot:
+  0    asennus luotiin
+  1    ORVIKO.INI on jo olemassa (ilman --force) tai tiedostoa ei voitu kirjoittaa
+  2    virheellinen komentorivi tai tuntematon valitsin
+)";
+
 void usage() {
-  std::fprintf(stderr, "usage: demodata [--time YYYYMMDDHHMM] [--force] WINDIR WORKDIR\n");
+  std::fprintf(stderr, "Käyttö: demodata [--time VVVVKKPPTTMM] [--force] WINDIR TYÖHAKEMISTO\n"
+                       "Ohjeet: demodata --help\n");
 }
 
 bool parseTime(std::string_view text, std::time_t& result) {
@@ -349,6 +371,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
     } else if (word == "--time" && i + 1 < argc) {
       if (!parseTime(argv[++i], options.now)) return false;
     } else if (word.starts_with("--")) {
+      std::fprintf(stderr, "demodata: tuntematon valitsin %s\n", argv[i]);
       return false;
     } else {
       paths.push_back(word);
@@ -492,6 +515,8 @@ class DemoWriter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = platform::AnswerInformationOptions({argv + 1, argv + argc}, {"demodata", kCommandHelp, kExitUsage}))
+    return *status;
   Options options;
   if (!parseOptions(argc, argv, options)) {
     usage();

@@ -9,20 +9,50 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "orviko/core/arrivalnotice.h"
+#include "platform/core/programinfo.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+constexpr const char kCommandHelp[] = R"(Käyttö: notifyarrival NIMI...
+        notifyarrival --help | --version
+
+Kertoo jokaiselle käynnissä olevalle Orvikolle, että tiedosto NIMI on saapunut,
+kuten arkistointi tekee tiedoston paikalleen siirrettyään: sarjan näyttävä
+Orviko lataa sarjan uudelleen, ja tiedote (A- tai B-alkuinen tekstitiedosto)
+avautuu. NIMI on pelkkä tiedostonimi, ei polku. Jokaisesta nimestä tulostetaan
+ilmoituksen saaneiden ikkunoiden määrä.
+
+  --help     näyttää tämän ohjeen
+  --version  näyttää ohjelman version
+
+Paluuarvot:
+  0    jokainen ilmoitus meni ainakin yhdelle ikkunalle
+  1    jokin ilmoitus ei mennyt yhdellekään ikkunalle
+  2    virheellinen komentorivi tai tuntematon valitsin
+)";
+
+constexpr platform::ProgramInfo kProgramInfo{"notifyarrival", kCommandHelp, kExitUsage};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = platform::AnswerProgramOptions({argv + 1, argv + argc}, kProgramInfo)) return *status;
   QCoreApplication application(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: notifyarrival NAME...\n");
-    return 2;
+    std::fprintf(stderr, "Käyttö: notifyarrival NIMI...\n");
+    return kExitUsage;
   }
   int status = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strpbrk(argv[i], "/\\")) {
-      std::fprintf(stderr, "notifyarrival: %s: a file name, not a path\n", argv[i]);
-      return 2;
+      std::fprintf(stderr, "notifyarrival: %s: tiedostonimi, ei polku\n", argv[i]);
+      return kExitUsage;
     }
     const int windows = NotifyFileArrived(argv[i]);
     std::printf("%s: %d window%s\n", argv[i], windows, windows == 1 ? "" : "s");

@@ -5,15 +5,37 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"
+#include "platform/core/programinfo.h"
 #include "readers/imagereader.h"
 
 namespace {
 
 constexpr int kImage = 0;
 constexpr int kNoImage = 1;
+
+constexpr const char kCommandHelp[] = R"(Käyttö: readimage TIEDOSTO [KUVA]
+        readimage --help | --version
+
+Lukee kuvatiedoston sen päätteen mukaisella lukijamoduulilla (GIF: gifpix.so,
+BMP: bmppix.so, JPG: jpgpix.so, PNG: pngpix.so) kuten Orviko ja kirjoittaa lukijan
+palauttaman kuvalohkon (PackedDib: otsake, 256 väriä, 8-bittiset rivit alhaalta
+ylös) tiedostoon KUVA tai vakiotulosteeseen. Lukijan loki (GIFPIX.ERR,
+BMPPIX.ERR, JPG2BMP.ERR) syntyy nykyiseen hakemistoon.
+
+  --help     näyttää tämän ohjeen
+  --version  näyttää ohjelman version
+
+Paluuarvot:
+  0    kuva luettiin ja kirjoitettiin
+  1    kuvaa ei saatu, sitä ei voitu kirjoittaa, tai komentorivi oli
+       virheellinen (myös tuntematon valitsin)
+)";
+
+constexpr platform::ProgramInfo kProgramInfo{"readimage", kCommandHelp, kNoImage};
 
 bool WriteBlock(HGLOBAL block, const char* outPath) {
   std::FILE* out = outPath ? std::fopen(outPath, "wb") : stdout;
@@ -29,8 +51,9 @@ bool WriteBlock(HGLOBAL block, const char* outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = platform::AnswerProgramOptions({argv + 1, argv + argc}, kProgramInfo)) return *status;
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: readimage FILE [OUT]\n");
+    std::fprintf(stderr, "Käyttö: readimage TIEDOSTO [KUVA]\n");
     return kNoImage;
   }
   const char* path = argv[1];

@@ -5,19 +5,48 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/programinfo.h"
 
 namespace simulator {
 
 namespace {
 
+constexpr int kExitUsage = 2;
+
 constexpr const char* kUsage =
-    "usage: servicesim [--link PATH] [--products DIR] [--user NAME --password WORD]\n"
-    "                  [--line-rate BPS] [--guard-ms MS] [--retransmit-ms MS] [--log FILE]\n"
-    "                  [--exit-on-hangup] [--drop-after BYTES] [--corrupt-rate R] [--seed N]\n"
-    "                  [--corrupt-packet K[:TIMES]] [--repeat-packet K] [--skip-packet K]\n"
-    "                  [--stall-after BYTES:MS] [--short-file K:BYTES]\n"
-    "Plays a Hayes modem and the weather service on a pseudo-terminal whose device path it\n"
-    "prints on the first line of its output.\n";
+    "Käyttö: servicesim [--link POLKU] [--products HAKEMISTO] [--user NIMI --password SANA]\n"
+    "                   [--line-rate BPS] [--guard-ms MS] [--retransmit-ms MS] [--log TIEDOSTO]\n"
+    "                   [--exit-on-hangup] [--drop-after TAVUA] [--corrupt-rate R] [--seed N]\n"
+    "                   [--corrupt-packet K[:KERTAA]] [--repeat-packet K] [--skip-packet K]\n"
+    "                   [--stall-after TAVUA:MS] [--short-file K:TAVUA]\n"
+    "        servicesim --help | --version\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Esittää Hayes-modeemia ja sen takana olevaa sääpalvelua näennäispäätteessä, jotta\n"
+    "Telvaria voi kokeilla ilman modeemia. Laitteen polku tulostetaan tulosteen\n"
+    "ensimmäiselle riville; --link tekee siihen symbolisen linkin POLKU, jonka voi\n"
+    "antaa Telvarille TELVARI.INI:n [Config] Port -arvoksi.\n"
+    "\n"
+    "  --link POLKU          symbolinen linkki laitteeseen (poistetaan lopuksi)\n"
+    "  --products HAKEMISTO  palvelun tarjoamat tiedostot\n"
+    "  --user, --password    tunnus ja salasana, jotka palvelu hyväksyy\n"
+    "  --line-rate BPS       linjan nopeus bitteinä sekunnissa\n"
+    "  --guard-ms, --retransmit-ms   modeemin +++-suoja-aika ja pakettien uudelleenlähetysväli\n"
+    "  --log TIEDOSTO        tapahtumaloki\n"
+    "  --exit-on-hangup      lopettaa, kun linja katkaistaan\n"
+    "  muut valitsimet       siirtovirheitä testeille: katkos, vioittuneet, toistetut,\n"
+    "                        puuttuvat ja lyhyet paketit, pysähdys\n"
+    "  --help                näyttää tämän ohjeen\n"
+    "  --version             näyttää ohjelman version\n"
+    "\n"
+    "Paluuarvot:\n"
+    "  0    lopetettiin (signaali tai --exit-on-hangup)\n"
+    "  1    näennäispäätettä tai linkkiä ei voitu luoda\n"
+    "  2    virheellinen tai tuntematon valitsin\n";
 
 bool number(const char* text, long long& value) {
   char* end = nullptr;
@@ -36,6 +65,9 @@ bool pair(const char* text, long long& first, long long& second, bool secondRequ
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+  const std::string help = std::string(kUsage) + kHelp;
+  if (auto status = platform::AnswerInformationOptions({argv + 1, argv + argc}, {"servicesim", help.c_str(), kExitUsage}))
+    std::exit(*status);
   Faults& f = options.faults;
   using Setter = std::function<bool(const char*)>;
   const std::map<std::string, Setter> withValue = {
@@ -71,13 +103,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.exitOnHangUp = true;
       continue;
     }
-    if (option == "--help") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
-    }
     const auto found = withValue.find(option);
     if (found == withValue.end() || i + 1 >= argc || !found->second(argv[++i])) {
-      std::fprintf(stderr, "servicesim: bad option %s\n%s", option.c_str(), kUsage);
+      std::fprintf(stderr, "servicesim: virheellinen valitsin %s\n%s", option.c_str(), kUsage);
       return false;
     }
   }

@@ -71,6 +71,24 @@ TEST_F(LayoutTest, F5TwiceReturnsToSizeOneAndTheCaptionToTwoX) {
   EXPECT_EQ(window.ClientArea()->size(), QSize(340, 239));
 }
 
+TEST_F(LayoutTest, EveryPictureButtonSaysInWordsWhatItDoes) {
+  ZEFAppMain& window = openOn(200, 150);
+  const std::pair<int, const char*> options[] = {
+      {mc::kWindowSize, "Suuri ikkuna (F5): 2x"},
+      {mc::kSecondWindow, "Kaksi ikkunaa (F6)"},
+      {mc::kTextWindow, "Teksti-ikkuna (F7)"},
+      {mc::kSpeed, "Esitysnopeus... (F8)"},
+  };
+  for (const auto& [id, tip] : options)
+    EXPECT_EQ(window.OptionsBar()->button(id)->toolTip(), QString::fromUtf8(tip)) << id;
+  for (int id = mc::kFirstFrame; id <= mc::kLastFrame; ++id)
+    EXPECT_FALSE(window.ActionsBar()->button(id)->toolTip().isEmpty()) << id;
+  EXPECT_EQ(window.ActionsBar()->button(mc::kStop)->toolTip(), QString::fromUtf8("Pysäytä (välilyönti)"));
+  // The size button's tooltip follows its caption.
+  press(window, Qt::Key_F5);
+  EXPECT_EQ(window.OptionsBar()->button(mc::kWindowSize)->toolTip(), QString::fromUtf8("Suuri ikkuna (F5): 1x"));
+}
+
 TEST_F(LayoutTest, TheCaptionOffersTheOtherSizeOfALoadedSeries) {
   ZEFAppMain& window = openOn(50, 40, "Koko=2\n");
   EXPECT_EQ(window.Animator()->size(), QSize(100, 80));

@@ -2,6 +2,8 @@
 // directories, the main window and the exit statuses of a real run.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
+#include "orviko/core/tests/bmpfixture.h"
 #include "orviko/core/tests/coretest.h"
 #include "platform/gui/menutemplate.h"
 #include "testsupport/workspace.h"
@@ -166,6 +169,112 @@ TEST_F(StartupTest, OutOfMemoryDuringStartupEndsTheRunRightAfterTheWindowIsShown
   ASSERT_NE(app.MainWindow(), nullptr);
   EXPECT_TRUE(app.MainWindow()->isVisible());
   ReleaseOutOfMemoryTexts();
+}
+
+// The texts of the modal windows that opened during a run which closes its main window as soon
+// as no modal window is up.
+class ModalTexts {
+ public:
+  explicit ModalTexts(ZEFApp& app)
+      : recorder_([this](QWidget* window) {
+          if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            texts_ << box->text();
+          } else {
+            for (QLabel* label : window->findChildren<QLabel*>())
+              if (!label->text().isEmpty()) texts_ << label->text();
+          }
+          coretest::CloseModal(window);
+        }) {
+    QObject::connect(&closer_, &QTimer::timeout, [&app] {
+      if (!QApplication::activeModalWidget() && app.MainWindow()) app.MainWindow()->close();
+    });
+    closer_.start(200);
+  }
+  const QStringList& texts() const { return texts_; }
+
+ private:
+  QStringList texts_;
+  coretest::ModalRecorder recorder_;
+  QTimer closer_;
+};
+
+TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShownInstead) {
+  // A series with an image, so that showing it has nothing to say.
+  writeIni("[Asetukset]\nAloitus=RAD\nDebug=0\n[Sarjat]\nLkm=1\nSarja1=RAD\nKuvat=kuvat\n"
+           "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\n");
+  ReadDebugFlag();
+  fs::create_directories(workspace_.cwd() / "kuvat" / "R");
+  testbmp::WriteBmp(workspace_.cwd() / "kuvat" / "R" / "R1203120.BMP", 4, 3, testbmp::DistinctColours(16),
+                    [](int x, int y) { return (x + y) % 16; });
+  ASSERT_TRUE(ReserveSafetyPool());  // loading frames needs it, as in the program
+  const std::pair<const char*, const char*> cases[] = {{"EIOLE", ""}, {"rad", "rad"}, {"RAD", "RAD"}};
+  for (const auto& [word, kept] : cases) {
+    ZEFApp app("Pilvikko", true, word);
+    ModalTexts modals(app);
+    EXPECT_EQ(app.Run(), kExitClosed);
+    EXPECT_STREQ(app.StartSeries().Text(), kept) << word;
+    const bool told = modals.texts().contains(QString::fromUtf8("Kuvasarjaa EIOLE ei ole\nkuvasarjaluettelossa."));
+    EXPECT_EQ(told, *kept == '\0') << word << ": " << modals.texts().join('|').toStdString();
+  }
+}
+
+// A first start runs in the user's own directories: no PILVIKKO_WINDIR, a home of the test's own.
+class FirstStartTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(home());
+    setenv("HOME", home().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("PILVIKKO_WINDIR");
+  }
+  void TearDown() override { setenv("PILVIKKO_WINDIR", workspace_.windir().c_str(), 1); }
+
+  fs::path home() const { return workspace_.root() / "home"; }
+  fs::path settings() const { return home() / ".config" / "pilvikko"; }
+};
+
+TEST_F(FirstStartTest, MakesAStarterInstallationAndSaysSoInOneMessage) {
+  ZEFApp app("Pilvikko", true, "");
+  ModalTexts modals(app);
+  EXPECT_EQ(app.Run(), kExitClosed);
+
+  ASSERT_EQ(modals.texts().size(), 1) << modals.texts().join('|').toStdString();
+  const QString message = modals.texts().front();
+  EXPECT_TRUE(message.contains("~/.config/pilvikko")) << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromStdString(workspace_.cwd().string())));
+  EXPECT_TRUE(message.contains("Kivaro"));
+
+  const std::string orviko = testsupport::readFile(settings() / "ORVIKO.INI");
+  for (const char* line : {"Esitystapa=Interaktiivinen", "Lkm=0", "Kuvat=KUVAT", "Komento=telvari -mhaku.tmk",
+                           "Hakemisto=SIIRTO"})
+    EXPECT_NE(orviko.find(line), std::string::npos) << line;
+  const std::string telvari = testsupport::readFile(settings() / "TELVARI.INI");
+  EXPECT_NE(telvari.find("Port="), std::string::npos);
+  EXPECT_NE(telvari.find("Hakemisto=SIIRTO"), std::string::npos);  // where orviko files from
+  EXPECT_NE(telvari.find("Start=login.tmk"), std::string::npos);
+  for (const char* macro : {"haku.tmk", "login.tmk", "logout.wsm", "test.tmk"})
+    EXPECT_TRUE(fs::is_regular_file(workspace_.cwd() / macro)) << macro;
+  for (const char* dir : {"KUVAT", "TAUSTAT", "EDUSTAT", "LUETTELO", "PAIVITYS", "SIIRTO"})
+    EXPECT_TRUE(fs::is_directory(workspace_.cwd() / dir)) << dir;
+
+  // The next start is no first start: nothing is said and nothing is rewritten.
+  testsupport::writeFile(workspace_.cwd() / "login.tmk", "# oma\n");
+  ZEFApp again("Pilvikko", true, "");
+  ModalTexts quiet(again);
+  EXPECT_EQ(again.Run(), kExitClosed);
+  EXPECT_TRUE(quiet.texts().isEmpty()) << quiet.texts().join('|').toStdString();
+  EXPECT_EQ(testsupport::readFile(settings() / "ORVIKO.INI"), orviko);
+  EXPECT_EQ(testsupport::readFile(workspace_.cwd() / "login.tmk"), "# oma\n");
+}
+
+TEST_F(FirstStartTest, AWindowsDirectoryOfItsOwnIsNeverAFirstStart) {
+  setenv("PILVIKKO_WINDIR", workspace_.windir().c_str(), 1);
+  ZEFApp app("Pilvikko", true, "");
+  ModalTexts modals(app);
+  EXPECT_EQ(app.Run(), kExitClosed);
+  EXPECT_TRUE(modals.texts().isEmpty());
+  EXPECT_FALSE(fs::exists(workspace_.windir() / "ORVIKO.INI"));
+  EXPECT_FALSE(fs::exists(settings()));
 }
 
 // The real program, started as a user would, in this test's own directories.

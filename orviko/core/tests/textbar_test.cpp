@@ -76,4 +76,20 @@ TEST_F(TextBarTest, TextIsCentredInBlackNeverLeftOfOrAboveTheCorner) {
   EXPECT_LE(clipped.left(), 2);
 }
 
+TEST_F(TextBarTest, ATextThatDoesNotFitEndsWithAnEllipsis) {
+  const QString ellipsis(QChar(0x2026));
+  const QString longCaption = QString::fromUtf8("Tutka: Rannikko 03.12.-95  14:30 sadealue kulkee koilliseen ... paina <F7>");
+  bar->SetText(longCaption.toUtf8().constData());
+  const QString shown = bar->ShownText();
+  EXPECT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+  EXPECT_TRUE(longCaption.startsWith(shown.chopped(1)));
+  EXPECT_LE(QFontMetrics(bar->textFont()).horizontalAdvance(shown), bar->width() - 4);
+
+  bar->SetText("R5121430");  // one that fits is shown whole
+  EXPECT_EQ(bar->ShownText(), QString("R5121430"));
+  bar->resize(1600, 25);  // and a wide enough bar shows the long one whole
+  bar->SetText(longCaption.toUtf8().constData());
+  EXPECT_EQ(bar->ShownText().toStdString(), longCaption.toStdString());
+}
+
 }  // namespace

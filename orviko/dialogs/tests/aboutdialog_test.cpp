@@ -31,6 +31,20 @@ TEST_F(AboutDialogTest, ShowsTheVersionAndThePictureAndClosesWithOk) {
   EXPECT_EQ(QPixmap(":/bitmaps/1299.png").size(), QSize(221, 124));
 }
 
+TEST_F(AboutDialogTest, TheOkButtonLiesWhollyInsideTheDialog) {
+  QRect button;
+  QRect client;
+  testsupport::WhenNextModalAppears([&](QWidget* dialog) {
+    button = static_cast<bordlg_ZEF*>(dialog)->control(800)->geometry();
+    client = dialog->rect();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  RunAboutDialog(nullptr);
+  ASSERT_FALSE(button.isEmpty());
+  EXPECT_TRUE(client.contains(button)) << "button bottom " << button.bottom() << ", dialog bottom " << client.bottom();
+  EXPECT_GE(client.bottom() - button.bottom(), 2) << "a margin below the button";
+}
+
 TEST_F(AboutDialogTest, EscapeClosesItToo) {
   testsupport::WhenNextModalAppears([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
   EXPECT_EQ(RunAboutDialog(nullptr), 801);

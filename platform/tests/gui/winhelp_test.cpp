@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -31,6 +33,61 @@ constexpr const char* kHelpText =
     "Toinen kappale.\n"
     "= 10222 Vain osa kuvista\n"
     "Sarjassa on vähemmän kuvia.\n";
+
+constexpr const char* kIndexedHelp =
+    "= 100 Sisällys\n"
+    "- [[110]]\n"
+    "= 110 Pääikkuna\n"
+    "@ animaatio; Zoomaus\n"
+    "Painikkeet ohjaavat animaatiota. Katso [[130]].\n"
+    "= 120 Ääni ja öljy\n"
+    "@ zoomaus\n"
+    "Suurennos hiirellä.\n"
+    "= 130 Kuvien haku\n"
+    "@ animaatio\n"
+    "Modeemi soittaa palveluun.\n";
+
+TEST(HelpDocumentTest, IndexLinesAreWordsOfTheIndexNotText) {
+  const auto document = HelpDocument::Parse(QString::fromUtf8(kIndexedHelp));
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->topic(110)->keywords, QStringList({"animaatio", "Zoomaus"}));
+  EXPECT_FALSE(document->html(*document->topic(110)).contains("@"));
+  // Titles are index words too; a word of several topics lists them all, whatever its case;
+  // the order is Finnish, so Ä comes after Z. The contents page is no entry.
+  struct Expected {
+    const char* word;
+    std::vector<long> contexts;
+  };
+  const Expected expected[] = {{"animaatio", {110, 130}}, {"Kuvien haku", {130}}, {"Pääikkuna", {110}},
+                               {"Zoomaus", {110, 120}}, {"Ääni ja öljy", {120}}};
+  const std::vector<HelpIndexEntry> index = document->index();
+  ASSERT_EQ(index.size(), std::size(expected));
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    EXPECT_EQ(index[i].word, QString::fromUtf8(expected[i].word)) << i;
+    EXPECT_EQ(index[i].contexts, expected[i].contexts) << i;
+  }
+  EXPECT_TRUE(document->indexHtml().contains(
+      QString::fromUtf8("animaatio: <a href=\"topic:110\">Pääikkuna</a>, <a href=\"topic:130\">Kuvien haku</a>")));
+}
+
+TEST(HelpDocumentTest, SearchFindsTopicsHoldingEveryWordTitlesFirst) {
+  const auto document = HelpDocument::Parse(QString::fromUtf8(kIndexedHelp));
+  ASSERT_TRUE(document);
+  struct Case {
+    const char* query;
+    std::vector<long> found;
+  };
+  const Case cases[] = {
+      {"haku", {130, 110}},           // the title first, then the topic that links to it by title
+      {"MODEEMI palveluun", {130}},   // every word, without regard to case
+      {"modeemi zoomaus", {}},        // no topic holds both
+      {"  ", {}},
+      {"öljy", {120}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(document->search(QString::fromUtf8(c.query)), c.found) << c.query;
+  EXPECT_TRUE(document->searchHtml("modeemi").contains("<a href=\"topic:130\">Kuvien haku</a>"));
+  EXPECT_TRUE(document->searchHtml("ei-ole").contains(QString::fromUtf8("Yksikään aihe")));
+}
 
 TEST(HelpDocumentTest, ParsesTopicsAndRendersParagraphsListsAndLinks) {
   const auto document = HelpDocument::Parse(QString::fromUtf8(kHelpText));
@@ -93,6 +150,30 @@ TEST_F(WinHelpTest, OneViewerPerFileWhichQuitCloses) {
   EXPECT_EQ(viewer(), nullptr);
 }
 
+TEST_F(WinHelpTest, EscapeClosesTheViewerAndItsFieldsSearch) {
+  WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 110);
+  ASSERT_NE(viewer(), nullptr);
+  auto* search = viewer()->findChild<QLineEdit*>("HelpSearch");
+  ASSERT_NE(search, nullptr);
+  search->setText(QString::fromUtf8("vähemmän"));
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_TRUE(shownText().contains(QString::fromUtf8("Vain osa kuvista"))) << shownText().toStdString();
+  QTest::keyClick(search, Qt::Key_Escape);
+  EXPECT_EQ(viewer(), nullptr);
+}
+
+TEST_F(WinHelpTest, TheViewerOpensBesideItsOwnerNotInTheCorner) {
+  QWidget owner;
+  owner.setGeometry(20, 20, 150, 100);
+  owner.show();
+  WinHelp(&owner, helpFile.c_str(), HELP_CONTEXT, 110);
+  ASSERT_NE(viewer(), nullptr);
+  const QRect shown = viewer()->frameGeometry();
+  EXPECT_NE(shown.topLeft(), QPoint(0, 0));
+  EXPECT_FALSE(shown.intersects(owner.frameGeometry())) << "beside the owner, not over it";
+  EXPECT_TRUE(viewer()->screen()->availableGeometry().contains(shown));
+}
+
 TEST_F(WinHelpTest, TheViewerIsNoWindowOfTheProgramsTask) {
   QWidget own;
   WinHelp(nullptr, helpFile.c_str(), HELP_CONTEXT, 110);
@@ -124,6 +205,26 @@ TEST_F(WinHelpTest, InstalledHelpFileHasEveryDialogTopic) {
     EXPECT_FALSE(shownText().contains("Ohjeessa ei ole aihetta")) << context;
   }
   WinHelp(nullptr, "ORVIKO.HLP", HELP_QUIT, 0);
+}
+
+TEST(InstalledHelpDocument, EveryLinkAndEveryMessageTopicIsThere) {
+  const auto document =
+      HelpDocument::Load(QString::fromUtf8(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + QStringLiteral("/orviko.hlp"));
+  ASSERT_TRUE(document);
+  // The pop-up topics of the main program's messages, numbered by their texts, and the topics
+  // of the modem program and the settings program.
+  for (long context : {10205L, 10206L, 10210L, 10221L, 10222L, 10224L, 10226L, 10227L, 10230L, 10231L, 10311L,
+                       10315L, 10321L, 10322L, 10391L, 10501L, 10502L, 10503L, 10601L, 10900L, 10901L, 10902L,
+                       10911L, 10921L, 200L, 400L})
+    EXPECT_NE(document->topic(context), nullptr) << context;
+  for (const HelpTopic& topic : document->topics()) {
+    for (auto it = QRegularExpression("\\[\\[(\\d+)\\]\\]").globalMatch(topic.body); it.hasNext();) {
+      const long target = it.next().captured(1).toLong();
+      EXPECT_NE(document->topic(target), nullptr) << topic.context << " links to " << target;
+    }
+  }
+  EXPECT_GT(document->index().size(), document->topics().size()) << "more index words than topics";
+  EXPECT_FALSE(document->search(QString::fromUtf8("dialout")).empty()) << "the port troubleshooting topic";
 }
 
 TEST_F(WinHelpTest, MissingFileIsReportedAndFails) {

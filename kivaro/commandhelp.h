@@ -1,0 +1,28 @@
+// What kivaro --help prints.
+#pragma once
+
+namespace kivaro {
+
+inline constexpr int kExitUnknownOption = 64;
+
+inline constexpr const char kCommandHelp[] = R"(Käyttö: kivaro
+        kivaro --help | --version
+
+Pilvikon tiedonsiirtoasetukset yhdessä ikkunassa: sarjaportti, nopeus ja
+kättelytapa (TELVARI.INI), puhelinnumero, valintatapa ja modeemin
+alustuskomento (TELVARI.INI [AutoLogin]) sekä sääpalvelun tunnus ja salasana
+(ORVIKO.INI [Tietoliikenne]). T&esti tallettaa asetukset ja kokeilee
+modeemia käynnistämällä Telvarin makrolla test.tmk.
+
+  --help     näyttää tämän ohjeen
+  --version  näyttää ohjelman version
+
+Asetustiedostot ovat Windows-hakemistossa: $PILVIKKO_WINDIR, muuten
+$XDG_CONFIG_HOME/pilvikko (~/.config/pilvikko).
+
+Paluuarvot:
+  0    ikkuna suljettiin OK-painikkeella
+  64   tuntematon valitsin
+)";
+
+}  // namespace kivaro

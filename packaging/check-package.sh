@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# check-package.sh BUILD_DIR VERSION: builds the Debian package of a complete build, unpacks it
+# into a temporary root and checks it as a user would meet it: the installed orviko answers
+# --version, its first start in an empty home lays out the starter installation, the desktop
+# entries and the AppStream metadata validate, the dependencies come from the linked libraries,
+# and lintian finds no error.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+version=$2
+work=$(mktemp -d /tmp/pilvikko-package-XXXXXX)
+orviko_pid=
+cleanup() {
+  if [ -n "$orviko_pid" ]; then kill "$orviko_pid" 2>/dev/null || true; wait "$orviko_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The tests' own environment must not reach the installed programs.
+unset PILVIKKO_WINDIR PILVIKKO_PROGRAM_DIR XDG_CONFIG_HOME XDG_DATA_HOME
+
+(cd "$build" && cpack -G DEB -B "$work/out" > "$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/pilvikko_"$version"_*.deb)
+echo "package: $(basename "$deb")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libimagequant0 libc6; do
+  grep -q "$library" <<<"$depends" || fail "no dependency on $library"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for program in orviko telvari kivaro paksari readimage; do
+  [ -x "$root/usr/bin/$program" ] || fail "no launcher /usr/bin/$program"
+  [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+done
+for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv orviko.hlp macros/haku.tmk; do
+  [ -e "$root/usr/lib/pilvikko/$module" ] || fail "no /usr/lib/pilvikko/$module"
+done
+
+home="$work/home"
+mkdir -p "$home"
+export HOME="$home" QT_QPA_PLATFORM=offscreen
+cd "$work"
+version_line=$("$root/usr/bin/orviko" --version | head -n 1)
+[ "$version_line" = "orviko (Pilvikko) $version" ] || fail "orviko --version said: $version_line"
+echo "installed orviko --version: $version_line"
+
+# A first start in an empty home: the launcher's data directory, the starter installation.
+"$root/usr/bin/orviko" > "$work/orviko.log" 2>&1 &
+orviko_pid=$!
+settings="$home/.config/pilvikko"
+data="$home/.local/share/pilvikko"
+for _ in $(seq 1 300); do
+  [ -f "$settings/TELVARI.INI" ] && [ -f "$data/test.tmk" ] && [ -d "$data/SIIRTO" ] && break
+  kill -0 "$orviko_pid" 2>/dev/null || { cat "$work/orviko.log"; fail "orviko ended on its first start"; }
+  sleep 0.1
+done
+grep -q '^Komento=telvari -mhaku.tmk' "$settings/ORVIKO.INI" || fail "no starter ORVIKO.INI"
+grep -q '^Port=' "$settings/TELVARI.INI" || fail "no port in TELVARI.INI"
+for file in KUVAT SIIRTO login.tmk haku.tmk logout.wsm test.tmk; do
+  [ -e "$data/$file" ] || fail "the first start made no $data/$file"
+done
+kill -0 "$orviko_pid" 2>/dev/null || fail "orviko did not stay up after its first start"
+kill "$orviko_pid"; wait "$orviko_pid" 2>/dev/null || true; orviko_pid=
+echo "first start: starter installation in $settings and $data"
+
+for entry in "$root"/usr/share/applications/*.desktop; do
+  desktop-file-validate "$entry" || fail "$(basename "$entry")"
+done
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "metainfo"
+
+lintian --fail-on error --no-tag-display-limit --suppress-tags-from-file /dev/null "$deb" || fail "lintian"
+echo "package checked"

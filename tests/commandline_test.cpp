@@ -1,0 +1,61 @@
+// --help and --version of every program and tool, run as real processes: the help is Finnish
+// and names the exit statuses, the version is the package's, and any other word that starts
+// with "--" is refused with the program's usage status instead of being taken for a series, a
+// macro or a file.
+#include <gtest/gtest.h>
+
+#include "testsupport/programrun.h"
+#include "testsupport/workspace.h"
+
+namespace {
+
+struct ProgramCase {
+  const char* name{""};
+  int unknownOptionStatus{0};
+};
+
+constexpr ProgramCase kPrograms[] = {
+    {"orviko", 64},    {"telvari", 64},       {"kivaro", 64},    {"paksari", 1},  {"readimage", 1},
+    {"jpgconv", 1},    {"servicesim", 2},     {"notifyarrival", 2}, {"demodata", 2},
+};
+
+class CommandLineTest : public ::testing::TestWithParam<ProgramCase> {
+ protected:
+  testsupport::ProgramRun run(const std::string& word) {
+    return testsupport::RunProgram({std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/" + GetParam().name, word},
+                                   workspace.root());
+  }
+
+  testsupport::ScopedWorkspace workspace;
+};
+
+TEST_P(CommandLineTest, HelpIsFinnishWithTheExitStatuses) {
+  const testsupport::ProgramRun help = run("--help");
+  ASSERT_EQ(help.status, 0) << help.err;
+  EXPECT_TRUE(help.out.starts_with(std::string("Käyttö: ") + GetParam().name)) << help.out;
+  EXPECT_NE(help.out.find("--version"), std::string::npos);
+  const std::size_t statuses = help.out.find("Paluuarvot:");
+  ASSERT_NE(statuses, std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("  " + std::to_string(GetParam().unknownOptionStatus) + " ", statuses), std::string::npos)
+      << "the usage status is among the exit statuses";
+}
+
+TEST_P(CommandLineTest, VersionIsThePackages) {
+  const testsupport::ProgramRun version = run("--version");
+  ASSERT_EQ(version.status, 0) << version.err;
+  EXPECT_TRUE(version.out.starts_with(std::string(GetParam().name) + " (Pilvikko) " PILVIKKO_VERSION "\n"))
+      << version.out;
+  EXPECT_NE(version.out.find("GPL-3.0-or-later"), std::string::npos);
+}
+
+TEST_P(CommandLineTest, AnUnknownDoubleDashWordIsRefused) {
+  const testsupport::ProgramRun refused = run("--SAT");
+  ASSERT_EQ(refused.status, GetParam().unknownOptionStatus) << refused.err;
+  EXPECT_NE(refused.err.find("--SAT"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLineTest, ::testing::ValuesIn(kPrograms),
+                         [](const auto& program) { return std::string(program.param.name); });
+
+}  // namespace
