@@ -11,6 +11,7 @@
 #include "orviko/core/bwccwindow.h"
 #include "orviko/core/modeflags.h"
 #include "orviko/display/animatorhost.h"
+#include "orviko/fetch/fetchcycle.h"
 
 class ButtonBar;
 class QMenuBar;
@@ -62,6 +63,7 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   int MacroDuration() const { return macroDuration_; }
   int MacroCountdown() const { return macroCountdown_; }
 
+  FetchCycle& Fetch() { return fetch_; }
   ZEFAppAnimator* Animator() const { return animator_; }
   ButtonBar* OptionsBar() const { return optionsBar_; }
   ButtonBar* ActionsBar() const { return actionsBar_; }
@@ -92,6 +94,7 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   int macroStep(int item);
   void noticeReceived(const platform::Notice& notice);
 
+  FetchCycle fetch_;
   bool firstInstance_{true};
   PresentationMode mode_;
   int macroDuration_{0};

@@ -165,7 +165,7 @@ void FetchCycle::startFetch() {
   if (*command.Text() == '\0' || !canFetch_) return;
   ResString letters(kFixedLetters);
   if (config.GetInt(pn::kTransfer, pn::kTransferAskSeries, 0) != 0) {
-    if (FetchDialog(owner_, letters).Run() == kCommandCancel) return;
+    if (FetchDialog(owner_, letters).Run() == commandnumber::kCancel) return;
   } else {
     letters.Append(ServiceSeriesLetters().c_str());
   }

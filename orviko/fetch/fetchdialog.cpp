@@ -3,8 +3,12 @@
 #include "orviko/core/catalogue.h"
 #include "orviko/core/messagedialog.h"
 #include "orviko/core/resstring.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/fetch/productletter.h"
 #include "platform/gui/winhelp.h"
+
+namespace cn = commandnumber;
+namespace tn = textnumber;
 
 namespace {
 
@@ -19,10 +23,6 @@ constexpr int kUpdatePackages = 562;
 // The letter of the update packages.
 constexpr char kUpdateLetter = '_';
 
-// Texts and help.
-constexpr int kCaptionText = 10010;       // "Pilvikko"
-constexpr int kNothingChosen = 10921;     // "Haettavia tuotteita ei valittu!\nJatketaanko?"
-constexpr int kHelpFile = 10105;          // "ORVIKO.HLP"
 constexpr int kHelpContext = 150;
 
 // In the manner of the product catalogue: the list in its frame on the left, the buttons in a
@@ -32,9 +32,9 @@ constexpr platform::ControlTemplate kControls[] = {
     {kProductList, ControlKind::ListBox, "", 7, 15, 132, 70, CtlStyle::MultipleSel},
     {kUpdatePackages, ControlKind::CheckBox, "Ha&e saatavilla olevat päivityspaketit", 6, 93, 137, 10},
     {-1, ControlKind::VerticalLine, "", 146, 0, 2, 110},
-    {kCommandOk, ControlKind::PushButton, "&Ok", 151, 6, 44, 15, CtlStyle::DefaultButton},
-    {kCommandCancel, ControlKind::PushButton, "&Peruuta", 151, 27, 44, 15},
-    {kCommandHelp, ControlKind::PushButton, "&Apua", 151, 88, 44, 15},
+    {cn::kOk, ControlKind::PushButton, "&Ok", 151, 6, 44, 15, CtlStyle::DefaultButton},
+    {cn::kCancel, ControlKind::PushButton, "&Peruuta", 151, 27, 44, 15},
+    {cn::kHelp, ControlKind::PushButton, "&Apua", 151, 88, 44, 15},
 };
 
 constexpr platform::DialogTemplate kTemplate{
@@ -62,9 +62,9 @@ void FetchDialog::setupWindow() {
 
 void FetchDialog::handleCommand(int id, int notify) {
   switch (id) {
-    case kCommandOk: accept(); break;
-    case kCommandHelp:
-      WinHelp(parentWidget(), ResString(kHelpFile).Text(), HELP_CONTEXT, kHelpContext);
+    case cn::kOk: accept(); break;
+    case cn::kHelp:
+      WinHelp(parentWidget(), ResString(tn::kHelpFile).Text(), HELP_CONTEXT, kHelpContext);
       break;
     default: bordlg_ZEF::handleCommand(id, notify);
   }
@@ -81,7 +81,7 @@ void FetchDialog::accept() {
     chosen = true;
   }
   if (IsDlgButtonChecked(kUpdatePackages) == platform::BST_CHECKED) letters_.AppendChar(kUpdateLetter);
-  if (chosen || MessageDialog(ResString(kCaptionText).Text(), ResString(kNothingChosen).Text(), kNothingChosen, true,
-                              this))
-    endDialog(kCommandOk);
+  if (chosen || MessageDialog(ResString(tn::kApplicationName).Text(), ResString(tn::kNothingToFetch).Text(),
+                              tn::kNothingToFetch, true, this))
+    endDialog(cn::kOk);
 }

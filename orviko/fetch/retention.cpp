@@ -17,6 +17,7 @@
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
+#include "orviko/core/textnumbers.h"
 #include "orviko/fetch/fetchcycle.h"
 #include "platform/core/dostime.h"
 
@@ -24,9 +25,7 @@ namespace pn = profilename;
 
 namespace {
 
-constexpr int kOutOfMemory = 10324;  // "Muisti lopussa."
 constexpr const char* kModule = "TRANSFER";
-constexpr int kTextExtension = 10104;  // "TXT"
 
 // Whatever the rule, a directory keeps at most this many images.
 constexpr int kMostKept = 500;
@@ -69,7 +68,7 @@ bool expired(const RetentionRule& rule, const ImageFileRecord& record, int left,
 std::string companionTextName(const std::string& name) {
   const std::string extension = FileExtension(name);
   const std::string stem = extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);
-  return stem + "." + ResString(kTextExtension).Text();
+  return stem + "." + ResString(textnumber::kTextExtension).Text();
 }
 
 void deleteImage(const std::string& directory, const std::string& name) {
@@ -99,7 +98,7 @@ void ApplyRetention(const FetchCycle& cycle, const char* target) {
   try {
     records.reserve(kMaxImageFiles + 1);
   } catch (const std::bad_alloc&) {
-    ReportFailure(1, kOutOfMemory, kModule, 351);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, 351);
     return;
   }
   const std::time_t now = cycle.Now();

@@ -4,6 +4,9 @@
 #include <cctype>
 
 #include "orviko/core/resstring.h"
+#include "orviko/core/textnumbers.h"
+
+namespace tn = textnumber;
 
 namespace {
 
@@ -18,14 +21,14 @@ struct KindTag {
 };
 
 constexpr KindTag kKindTags[] = {
-    {10120, WrappedKind::Image},       // "KZ_KUVA"
-    {10121, WrappedKind::Text},        // "KZ_TEKSTI"
-    {10122, WrappedKind::Background},  // "KZ_TAUSTA"
-    {10123, WrappedKind::Foreground},  // "KZ_EDUSTA"
-    {10124, WrappedKind::Settings},    // "KZ_INI"
-    {10125, WrappedKind::Product},     // "KZ_TUOTE"
-    {10126, WrappedKind::Catalogue},   // "KZ_LUETTELO"
-    {10127, WrappedKind::Update},      // "KZ_ASENNUS"
+    {tn::kTagImage, WrappedKind::Image},
+    {tn::kTagText, WrappedKind::Text},
+    {tn::kTagBackground, WrappedKind::Background},
+    {tn::kTagForeground, WrappedKind::Foreground},
+    {tn::kTagSettings, WrappedKind::Settings},
+    {tn::kTagProduct, WrappedKind::Product},
+    {tn::kTagCatalogue, WrappedKind::Catalogue},
+    {tn::kTagUpdate, WrappedKind::Update},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

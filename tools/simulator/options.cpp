@@ -13,11 +13,15 @@ namespace {
 constexpr const char* kUsage =
     "usage: servicesim [--link PATH] [--products DIR] [--user NAME --password WORD]\n"
     "                  [--line-rate BPS] [--guard-ms MS] [--retransmit-ms MS] [--log FILE]\n"
-    "                  [--exit-on-hangup] [--drop-after BYTES] [--corrupt-rate R] [--seed N]\n"
+    "                  [--exit-on-hangup] [--demo] [--drop-after BYTES] [--corrupt-rate R] [--seed N]\n"
     "                  [--corrupt-packet K[:TIMES]] [--repeat-packet K] [--skip-packet K]\n"
     "                  [--stall-after BYTES:MS] [--short-file K:BYTES]\n"
     "Plays a Hayes modem and the weather service on a pseudo-terminal whose device path it\n"
-    "prints on the first line of its output.\n";
+    "prints on the first line of its output. The product folder holds the files the service\n"
+    "sends, named by product letter and time code, and folders named KZ_KUVA, KZ_TEKSTI,\n"
+    "KZ_TAUSTA, KZ_EDUSTA, KZ_INI, KZ_TUOTE, KZ_LUETTELO and KZ_ASENNUS whose files it sends\n"
+    "wrapped as that kind. --demo makes new synthetic frames of the demo's products at each\n"
+    "fetch, dated after the newest one the caller holds.\n";
 
 bool number(const char* text, long long& value) {
   char* end = nullptr;
@@ -69,6 +73,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const std::string option = argv[i];
     if (option == "--exit-on-hangup") {
       options.exitOnHangUp = true;
+      continue;
+    }
+    if (option == "--demo") {
+      options.demo = true;
       continue;
     }
     if (option == "--help") {
