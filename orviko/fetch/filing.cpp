@@ -62,6 +62,13 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 
 bool passRunning = false;
 
+// The directory of a letter below its base is made when missing.
+platform::CreateOptions oneLevelDown() {
+  platform::CreateOptions options;
+  options.createDirectories = true;
+  return options;
+}
+
 class PassMark {
  public:
   PassMark() { passRunning = true; }
@@ -206,7 +213,7 @@ class FilingPass {
       return;
     }
     fileInto(Destination::Images, true, letter, name, true, [&](const std::string& base, const std::string& relative) {
-      return platform::MoveFileBeneath(path, base, relative);
+      return platform::MoveFileBeneath(path, base, relative, oneLevelDown());
     });
   }
 
@@ -310,9 +317,7 @@ std::optional<WrappedArrival> OpenWrappedFile(std::string_view directory, std::s
 }
 
 bool WriteUnwrapped(WrappedArrival& arrival, const std::string& base, const std::string& relativePath) {
-  platform::CreateOptions options;
-  options.createDirectories = true;
-  platform::NewFile out = platform::CreateFileBeneath(base, relativePath, options);
+  platform::NewFile out = platform::CreateFileBeneath(base, relativePath, oneLevelDown());
   if (!out) return false;
   std::string chunk(kCopyChunk, '\0');
   for (off_t at = static_cast<off_t>(arrival.header.contentOffset);;) {
