@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -185,13 +186,28 @@ class FilingPass {
   bool fileInto(Destination destination, bool subdirectory, char letter, const std::string& name, bool notice,
                 const PutFile& put) {
     const std::string base = baseOf(destination);
-    const std::string target = subdirectory ? std::string(JoinPath(base, std::string(1, letter)).Text()) : base;
+    const std::string directory = subdirectory ? letterDirectory(base, letter) : std::string();
+    const std::string target = subdirectory ? std::string(JoinPath(base, directory).Text()) : base;
     ApplyRetention(cycle_, target.c_str());
-    const std::string relative = subdirectory ? std::string(1, letter) + "/" + name : name;
+    const std::string relative = subdirectory ? directory + "/" + name : name;
     if (!put(base, relative)) return false;
     RecordLastFile(letter, JoinPath(target, name).Text());
     if (notice) NotifyFileArrived(name.c_str());
     return true;
+  }
+
+  // The directory of a letter below a base, as the display finds it: one spelled in the other
+  // case is the same directory, as on the file systems the names come from.
+  static std::string letterDirectory(const std::string& base, char letter) {
+    const std::string spelled(1, letter);
+    const std::string other(1, static_cast<char>(std::isupper(static_cast<unsigned char>(letter))
+                                                     ? std::tolower(static_cast<unsigned char>(letter))
+                                                     : std::toupper(static_cast<unsigned char>(letter))));
+    struct stat info {};
+    if (::lstat(JoinPath(base, spelled).Text(), &info) != 0 && ::lstat(JoinPath(base, other).Text(), &info) == 0 &&
+        S_ISDIR(info.st_mode))
+      return other;
+    return spelled;
   }
 
   // A file the service does not file for lack of a series is still recorded, so that it is
@@ -208,7 +224,8 @@ class FilingPass {
       if (!fd || stillBeingWritten(fd.get())) return;
     }
     const char letter = name[0];
-    if (FindSeriesByLetter(letter) == 0 && std::strchr(kAlwaysFiledLetters, letter) == nullptr) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (FindSeriesByLetter(letter) == 0 && std::strchr(kAlwaysFiledLetters, upper) == nullptr) {
       dropUnfiled(letter, path);
       return;
     }
