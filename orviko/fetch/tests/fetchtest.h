@@ -48,10 +48,12 @@ class FetchTest : public configtest::ConfigTest {
   }
 
   // ORVIKO.INI: the store's directories and the catalogue of `series`, with `transfer` keys
-  // ("Key=value\n" lines) in [Tietoliikenne] and further `sections`.
+  // ("Key=value\n" lines) in [Tietoliikenne] (the download directory SIIRTO unless they name
+  // another) and further `sections`.
   void writeStore(const std::vector<Series>& series, const std::string& transfer = "",
                   const std::string& sections = "") const {
-    std::string ini = sections + "[Tietoliikenne]\nHakemisto=SIIRTO\n" + transfer + "[Sarjat]\nKuvat=KUVAT\nTaustat=TAUSTAT\n"
+    const std::string download = transfer.find("Hakemisto=") == std::string::npos ? "Hakemisto=SIIRTO\n" : "";
+    std::string ini = sections + "[Tietoliikenne]\n" + download + transfer + "[Sarjat]\nKuvat=KUVAT\nTaustat=TAUSTAT\n"
                       "Edustat=EDUSTAT\nLuettelot=LUETTELO\nPäivitykset=PAIVITYS\nLkm=" + std::to_string(series.size()) + "\n";
     for (std::size_t n = 0; n < series.size(); ++n) ini += "Sarja" + std::to_string(n + 1) + "=" + series[n].id + "\n";
     for (const Series& s : series) ini += "[Sarja." + s.id + "]\nKuvaus=" + s.description + "\nHakemisto=" + s.directory + "\n";
