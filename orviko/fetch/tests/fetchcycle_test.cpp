@@ -3,16 +3,11 @@
 // retention passes.
 #include <QTest>
 
-#include <dirent.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "orviko/fetch/tests/fetchtest.h"
 #include "platform/comm/tests/ptypair.h"
 #include "platform/core/wintypes.h"
 #include "platform/gui/templatedialog.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/modaldriver.h"
 
 namespace {
@@ -22,38 +17,6 @@ using fetchtest::FetchTest;
 using fetchtest::testNow;
 
 const fetchtest::Series kRadar{"RAD", "R", "Tutka"};
-
-// A process that this one started: its name, state and environment from /proc.
-struct Child {
-  pid_t pid{0};
-  std::string name;
-  char state{0};
-  std::string environment;
-};
-
-std::vector<Child> children() {
-  std::vector<Child> found;
-  DIR* proc = opendir("/proc");
-  while (const dirent* entry = proc ? readdir(proc) : nullptr) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent != getpid()) continue;
-    std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-    std::string environment((std::istreambuf_iterator<char>(environ)), {});
-    found.push_back({pid, line.substr(open + 1, close - open - 1), state, environment});
-  }
-  if (proc) closedir(proc);
-  return found;
-}
 
 class FetchCycleTest : public FetchTest {
  protected:
@@ -141,8 +104,8 @@ TEST_F(FetchCycleTest, FetchingOnRequestRunsTheModemProgramMinimisedUntilItEnds)
   EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 R:05:0 ");
   EXPECT_EQ(value("Tietoliikenne", "Edellinen"), std::to_string(testNow));
 
-  const std::vector<Child> started = children();
-  const auto modem = std::find_if(started.begin(), started.end(), [](const Child& c) { return c.name == "telvari"; });
+  const std::vector<testsupport::StartedProcess> started = testsupport::StartedProcesses();
+  const auto modem = std::find_if(started.begin(), started.end(), [](const auto& c) { return c.name == "telvari"; });
   ASSERT_NE(modem, started.end());
   EXPECT_NE(modem->environment.find(std::string("PILVIKKO_SHOW=") + std::to_string(SW_MINIMIZE) + '\0'),
             std::string::npos);
@@ -154,7 +117,7 @@ TEST_F(FetchCycleTest, FetchingOnRequestRunsTheModemProgramMinimisedUntilItEnds)
   EXPECT_EQ(cycle->State(), FetchState::Idle);
   EXPECT_FALSE(cycle->WatchingModem());
   EXPECT_EQ(fetchList(), "");
-  for (const Child& child : children()) EXPECT_NE(child.pid, modem->pid) << "left unreaped in state " << child.state;
+  for (const auto& child : testsupport::StartedProcesses()) EXPECT_NE(child.pid, modem->pid) << "left unreaped in state " << child.state;
 }
 
 // With Odota set, what is in the download directory waits for the modem program to end.
@@ -165,8 +128,8 @@ TEST_F(FetchCycleTest, WithOdotaNothingIsFiledWhileTheModemProgramRuns) {
   cycle->FetchNow();
   ASSERT_TRUE(cycle->WatchingModem());
   int ticksWhileRunning = 0;
-  while (cycle->State() == FetchState::Fetching) {
-    tick(*cycle);
+  // The tick that finds the modem program ended may file at once.
+  for (tick(*cycle); cycle->State() == FetchState::Fetching; tick(*cycle)) {
     ++ticksWhileRunning;
     EXPECT_TRUE(fs::exists(download() / "R5121430.GIF"));
     QTest::qWait(10);
