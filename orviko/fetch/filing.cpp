@@ -344,6 +344,8 @@ bool WriteUnwrapped(WrappedArrival& arrival, const std::string& base, const std:
     if (got == 0) break;
     if (!out.Write(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) return false;
     at += got;
+    // A large file (an update package) keeps the windows alive while it is written.
+    DispatchPendingMessages();
   }
   return out.SetTimes(arrival.time) && out.Commit(platform::ExistingFile::Replace);
 }
