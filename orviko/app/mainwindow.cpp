@@ -259,7 +259,7 @@ void ZEFAppMain::setupWindow() {
   SetMessagesAllowed(!mode_.flags.Macro);
   if (mode_.autoFetch) {
     fetch_.Initialise(mode_.autoFetch, mode_.canFetch);
-    fetch_.SetInterval(ini.GetInt(pn::kTransfer, pn::kTransferInterval, 0));
+    readFetchInterval();
     arm(fetchTimer_);
   }
 
@@ -306,10 +306,9 @@ void ZEFAppMain::fetchTick() {
 }
 
 // After the settings dialog: [Tietoliikenne] Hakuväli as it left it is the fetch cycle's new
-// interval. The one place that hands it on (FetchCycle::SetInterval, once the window owns the
-// cycle).
+// interval.
 void ZEFAppMain::readFetchInterval() {
-  fetchInterval_ = ProfileFile().GetInt(pn::kTransfer, pn::kTransferInterval, 0);
+  fetch_.SetInterval(ProfileFile().GetInt(pn::kTransfer, pn::kTransferInterval, 0));
 }
 
 void ZEFAppMain::macroTick() {

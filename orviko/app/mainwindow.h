@@ -57,7 +57,6 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   bool Busy() const { return busy_; }
   bool FetchTimerRunning() const { return fetchTimer_.isActive(); }
   // Minutes between automatic fetches, as the settings dialog last left them.
-  int FetchInterval() const { return fetchInterval_; }
   // The id of the macro timer (the next item's number), 0 when there is none.
   int MacroTimerId() const { return macroTimer_.isActive() ? macroItem_ : 0; }
   int MacroDuration() const { return macroDuration_; }
@@ -101,7 +100,6 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   int macroCountdown_{0};
   int macroItem_{1};
   bool busy_{false};
-  int fetchInterval_{0};
   QTimer fetchTimer_;
   QTimer macroTimer_;
   ClientPane* client_{nullptr};

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +23,8 @@
 #include "orviko/fetch/retention.h"
 #include "platform/core/dostime.h"
 #include "platform/core/messages.h"
+#include "platform/core/paths.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/writeprobe.h"
 
 namespace pn = profilename;
@@ -308,14 +309,11 @@ class FilingPass {
 void RecordLastFile(char letter, std::string_view path) {
   std::time_t modified = 0;
   if (!platform::FileModificationTime(std::string(path), modified)) return;
-  const std::tm local = platform::BreakDownTimeNoDst(modified + kRecordedTimeAhead);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  const std::string stamp = platform::FormatTimeStamp(modified + kRecordedTimeAhead);
   const ProfileFile config;
   const ResString section = LetterSection(letter);
   const ResString stored = config.GetText(section, pn::kDirectoryLastFile, kNeverReceived);
-  if (std::strcmp(stored.Text(), stamp) <= 0) config.PutText(section, pn::kDirectoryLastFile, stamp);
+  if (std::strcmp(stored.Text(), stamp.c_str()) <= 0) config.PutText(section, pn::kDirectoryLastFile, stamp.c_str());
 }
 
 std::optional<WrappedArrival> OpenWrappedFile(std::string_view directory, std::string_view name) {

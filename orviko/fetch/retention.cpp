@@ -19,7 +19,7 @@
 #include "orviko/core/report.h"
 #include "orviko/core/textnumbers.h"
 #include "orviko/fetch/fetchcycle.h"
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 
 namespace pn = profilename;
 

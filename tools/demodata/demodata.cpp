@@ -2,10 +2,10 @@
 //          WINDIR WORKDIR
 //
 // Builds a demo installation: ORVIKO.INI in WINDIR, and in WORKDIR the image directories of a
-// radar series (GIF), a satellite series (GIF) and a temperature series (BMP) with background
-// and foreground layers, text files beside some images, a bulletin, and the product catalogue
-// of the service (the ordered products and two that are not ordered yet, each with its
-// information text). The newest images are dated just before the given time (default: now),
+// radar series (GIF), a satellite series (GIF), a temperature series (BMP) and a radar series
+// in PNG with background and foreground layers, text files beside some images, a bulletin,
+// and the product catalogue of the service (the ordered products and two that are not ordered
+// yet, each with its information text). The newest images are dated just before the given time (default: now),
 // so the demo looks current. An existing ORVIKO.INI is left alone unless --force is given.
 //
 // With --modem the installation fetches from the demo service on that device (servicesim
@@ -25,9 +25,8 @@
 #include <vector>
 
 #include "platform/core/dostime.h"
-#include "tools/demodata/bmpwriter.h"
+#include "platform/core/timestamp.h"
 #include "tools/demodata/demoproducts.h"
-#include "tools/demodata/gifwriter.h"
 #include "tools/demodata/weatherscenes.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +37,8 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
 
-// The catalogue. @R@, @S@, @T@ and @A@ become the time stamps of each letter's newest file.
+// The catalogue. @R@, @S@, @T@, @P@ and @A@ become the time stamps of each letter's newest file,
+// @KOMENTO@ the command that fetches (none without a service to fetch from).
 constexpr const char kIniTemplate[] = R"(; Pilvikon esittelyasennus (demodata). Kuvat ja tekstit ovat keksittyjä.
 [Asetukset]
 Aloitus=RAD
@@ -68,11 +68,12 @@ KysySarjat=0
 Odota=0
 
 [Sarjat]
-Lkm=4
+Lkm=5
 Sarja1=RAD
 Sarja2=SAT
 Sarja3=LAMPO
 Sarja4=USER1
+Sarja5=PNG
 OmaLkm=1
 OmaNimi=USER
 Kuvat=KUVAT
@@ -145,6 +146,23 @@ ZoomY=1
 Auto=1
 Viive=300
 
+[Sarja.PNG]
+Kuvaus=Tutka: Rannikko (PNG)
+Hakemisto=P
+Taustat=TUTKA
+Pohja=KARTTA.BMP
+Päällys=RAJAT.PNG
+Väri=1
+Näytä=0
+Koko=1
+Ikkuna=0
+Teksti=0
+Zoom=1
+ZoomX=1
+ZoomY=1
+Auto=1
+Viive=500
+
 [Hakemisto.R]
 Säilytystapa=Lukumäärä
 Säilytä=24
@@ -162,6 +180,12 @@ Säilytystapa=Lukumäärä
 Säilytä=24
 Hae=3
 ViimeinenTiedosto=@T@
+
+[Hakemisto.P]
+Säilytystapa=Lukumäärä
+Säilytä=24
+Hae=5
+ViimeinenTiedosto=@P@
 
 [Hakemisto.A]
 Säilytystapa=Aika
@@ -260,14 +284,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// Year, month, day, hour, minute and second: the stamps between the programs.
-std::string timeStamp(const std::tm& local) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return stamp;
-}
-
 // "MMDDHHM": month, day, hour and the tens of the minute.
 std::string timeCode(const std::tm& local) {
   char code[48];
@@ -329,16 +345,16 @@ class DemoWriter {
         if (!WriteFrame(dir, plan, when)) failed(dir / FrameFileName(plan, when));
         ++files_;
       }
-      newestStamps_.emplace_back(plan.letter, timeStamp(platform::BreakDownTimeNoDst(newest)));
+      newestStamps_.emplace_back(plan.letter, platform::FormatTimeStamp(newest));
     }
   }
 
   void writeLayers() {
     for (const LayerPlan& layer : LayerPlans()) {
       const fs::path path = options_.workDir / layer.base / layer.folder / layer.name;
-      const bool gif = std::string_view(layer.name).ends_with(".GIF");
-      const IndexedImage image = layer.picture(layer.area);
-      const std::vector<std::uint8_t> bytes = gif ? EncodeGif(image) : EncodeBmp(image);
+      const std::string_view name = layer.name;
+      const FileKind kind = name.ends_with(".GIF") ? FileKind::Gif : name.ends_with(".PNG") ? FileKind::Png : FileKind::Bmp;
+      const std::vector<std::uint8_t> bytes = EncodePicture(layer.picture(layer.area), kind, PngKind::TruecolourAlpha);
       writeFile(path, bytes.data(), bytes.size(), 0);
     }
   }
@@ -347,12 +363,13 @@ class DemoWriter {
     const std::time_t when = NewestFrameTime(options_.now, 60);
     const std::tm local = platform::BreakDownTimeNoDst(when);
     writeText(options_.workDir / kImagesBase / "A" / ("A" + timeCode(local) + ".TXT"), kBulletin, when);
-    newestStamps_.emplace_back('A', timeStamp(local));
+    newestStamps_.emplace_back('A', platform::FormatTimeStamp(when));
   }
 
   // One file per product, named by its letter, and its information text beside it.
   void writeCatalogue(const fs::path& folder) {
     for (const ProductPlan& plan : ProductPlans()) {
+      if (*plan.series == '\0') continue;
       const std::string letter(1, plan.letter);
       writeText(folder / letter, CatalogueFile(plan), options_.now);
       writeText(folder / (letter + ".TXT"), plan.information, options_.now);

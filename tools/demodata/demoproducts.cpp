@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/core/dostime.h"
+#include "platform/core/timestamp.h"
 #include "tools/demodata/bmpwriter.h"
 #include "tools/demodata/gifwriter.h"
 
@@ -29,6 +30,8 @@ constexpr const char* kCloseUpLayers = "LAHI";
 
 // A service delivers its newest image a little after the time it shows.
 constexpr int kDeliveryDelayMinutes = 10;
+// The key entry of the pictures' colour table, transparent in PNG files.
+constexpr std::uint8_t kKeyIndex = 0;
 
 // Minutes on the local clock, counted from 1970: the weather's own time axis.
 double localMinutes(const std::tm& local) {
@@ -50,16 +53,7 @@ std::time_t onStep(std::time_t time, int stepMinutes) {
   return time - (minuteOfDay % stepMinutes) * 60 - local.tm_sec;
 }
 
-std::time_t parseStamp(const std::string& stamp) {
-  std::tm local{};
-  if (stamp.size() != 14 ||
-      std::sscanf(stamp.c_str(), "%4d%2d%2d%2d%2d%2d", &local.tm_year, &local.tm_mon, &local.tm_mday, &local.tm_hour,
-                  &local.tm_min, &local.tm_sec) != 6)
-    return 0;
-  local.tm_year -= 1900;
-  local.tm_mon -= 1;
-  return platform::MakeTimeNoDst(local);
-}
+std::time_t parseStamp(const std::string& stamp) { return platform::TimeFromTimeStamp(stamp).value_or(0); }
 
 bool writeBytes(const fs::path& path, const void* bytes, std::size_t size, std::time_t time) {
   std::error_code error;
@@ -107,11 +101,13 @@ const std::vector<ProductPlan>& ProductPlans() {
        "KARTTA.GIF", "RAJAT.GIF", "Satelliitti: Pilvisyys\n\nPilvipeite koko alueelta puolen tunnin välein.\n"},
       {'T', FileKind::Bmp, 8, 60, kRadarArea, TemperatureFrame, FrameText::Temperature, 1, "LAMPO", "Lämpötila", kRadarLayers, "KARTTA.BMP",
        "RAJAT.GIF", "Lämpötila\n\nLämpötilakartta tunnin välein, jokaisen kuvan vieressä lukemat.\n"},
+      {'P', FileKind::Png, 12, 10, kRadarArea, RadarFrame, FrameText::None, 1, "", "Tutka: Rannikko (PNG)", kRadarLayers,
+       "KARTTA.BMP", "RAJAT.PNG", ""},
       {'K', FileKind::Gif, 0, 10, kInlandRadarArea, RadarFrame, FrameText::None, 1, "SISA", "Tutka: Sisämaa", kInlandLayers, "KARTTA.BMP",
        "RAJAT.GIF",
        "Tutka: Sisämaa\n\nSadealueet sisämaan tutkalta kymmenen minuutin välein.\n"
        "Tilaa tuote tuoteluettelosta; kuvat tulevat seuraavassa haussa.\n"},
-      {'P', FileKind::Gif, 0, 30, kCloseUpArea, SatelliteFrame, FrameText::None, 1, "LAHI", "Pilvisyys: Lähikuva", kCloseUpLayers,
+      {'L', FileKind::Gif, 0, 30, kCloseUpArea, SatelliteFrame, FrameText::None, 1, "LAHI", "Pilvisyys: Lähikuva", kCloseUpLayers,
        "KARTTA.GIF", "RAJAT.GIF",
        "Pilvisyys: Lähikuva\n\nPilvipeite rannikon yltä tarkempana puolen tunnin välein.\n"
        "Tilaa tuote tuoteluettelosta; kuvat tulevat seuraavassa haussa.\n"},
@@ -131,6 +127,7 @@ const std::vector<LayerPlan>& LayerPlans() {
       {kBackgroundsBase, kRadarLayers, "MAASTO.GIF", ReliefBackground, kRadarArea},
       {kForegroundsBase, kRadarLayers, "RAJAT.GIF", BorderOverlay, kRadarArea},
       {kForegroundsBase, kRadarLayers, "RENKAAT.GIF", RangeRingOverlay, kRadarArea},
+      {kForegroundsBase, kRadarLayers, "RAJAT.PNG", BorderOverlay, kRadarArea},
       {kBackgroundsBase, kSatelliteLayers, "KARTTA.GIF", ReliefBackground, kSatelliteArea},
       {kForegroundsBase, kSatelliteLayers, "RAJAT.GIF", BorderOverlay, kSatelliteArea},
       {kBackgroundsBase, kInlandLayers, "KARTTA.BMP", MapBackground, kInlandRadarArea},
@@ -145,15 +142,32 @@ std::time_t NewestFrameTime(std::time_t now, int stepMinutes) {
   return onStep(now - kDeliveryDelayMinutes * 60, stepMinutes);
 }
 
+const char* Extension(FileKind kind) {
+  switch (kind) {
+    case FileKind::Gif: return ".GIF";
+    case FileKind::Bmp: return ".BMP";
+    case FileKind::Png: return ".PNG";
+  }
+  return "";
+}
+
+std::vector<std::uint8_t> EncodePicture(const IndexedImage& image, FileKind kind, PngKind png) {
+  switch (kind) {
+    case FileKind::Gif: return EncodeGif(image);
+    case FileKind::Bmp: return EncodeBmp(image);
+    case FileKind::Png: return EncodePng(image, png, kKeyIndex);
+  }
+  return {};
+}
+
 std::string FrameFileName(const ProductPlan& plan, std::time_t time) {
-  return std::string(1, plan.letter) + timeCode(platform::BreakDownTimeNoDst(time)) +
-         (plan.kind == FileKind::Gif ? ".GIF" : ".BMP");
+  return std::string(1, plan.letter) + timeCode(platform::BreakDownTimeNoDst(time)) + Extension(plan.kind);
 }
 
 bool WriteFrame(const fs::path& directory, const ProductPlan& plan, std::time_t time) {
   const std::tm local = platform::BreakDownTimeNoDst(time);
   const IndexedImage frame = plan.picture(plan.area, localMinutes(local));
-  const std::vector<std::uint8_t> bytes = plan.kind == FileKind::Gif ? EncodeGif(frame) : EncodeBmp(frame);
+  const std::vector<std::uint8_t> bytes = EncodePicture(frame, plan.kind);
   const std::string name = FrameFileName(plan, time);
   if (!writeBytes(directory / name, bytes.data(), bytes.size(), time)) return false;
   if (!hasText(plan, time)) return true;

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "tools/demodata/indexedimage.h"
+#include "tools/demodata/pngwriter.h"
 #include "tools/demodata/weatherscenes.h"
 
 namespace demodata {
 
-enum class FileKind { Gif, Bmp };
+enum class FileKind { Gif, Bmp, Png };
+
+// The file name extension of a kind, with its dot (".GIF").
+const char* Extension(FileKind kind);
 // The text file beside a frame: none, a radar report or a temperature report.
 enum class FrameText { None, Radar, Temperature };
 
@@ -29,7 +33,7 @@ struct ProductPlan {
   std::function<IndexedImage(const Area&, double)> picture;
   FrameText text{FrameText::None};
   int textEvery{1};  // every n-th step of the clock gets the text file
-  // Its entry in the service's product catalogue.
+  // Its entry in the service's product catalogue (none without a series).
   const char* series{""};
   const char* description{""};
   const char* layerFolder{""};
@@ -52,7 +56,8 @@ inline constexpr const char* kBackgroundsBase = "TAUSTAT";
 inline constexpr const char* kForegroundsBase = "EDUSTAT";
 inline constexpr const char* kCataloguesBase = "LUETTELO";
 
-// Every product of the service, the ordered ones (frames > 0) first.
+// Every product of the service, the ordered ones (frames > 0) first.  A series without an
+// entry of its own (the radar in PNG) is not in the product catalogue.
 const std::vector<ProductPlan>& ProductPlans();
 const ProductPlan* FindProductPlan(char letter);
 // The map layers of every product.
@@ -67,6 +72,10 @@ std::time_t NewestFrameTime(std::time_t now, int stepMinutes);
 bool WriteFrame(const std::filesystem::path& directory, const ProductPlan& plan, std::time_t time);
 // The image file and its text, as named by product letter and time code.
 std::string FrameFileName(const ProductPlan& plan, std::time_t time);
+// The bytes of a picture in a kind's format. PNG frames come as a palette with the key entry
+// transparent, PNG overlays (`png`) in truecolour with the key pixels transparent: PNGPIX turns
+// both into white, the key of a series with Väri=1.
+std::vector<std::uint8_t> EncodePicture(const IndexedImage& image, FileKind kind, PngKind png = PngKind::Palette);
 
 // The product's catalogue file: the sections that ordering it copies into ORVIKO.INI.
 std::string CatalogueFile(const ProductPlan& plan);

@@ -261,7 +261,7 @@ TEST_F(GeneratorTest, AnInstallationThatFetchesFromTheDemoService) {
   EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Tietoliikenne", "Komento"), "telvari -mhaku.tmk");
   EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Tietoliikenne", "Hakemisto"), "SIIRTO");
   EXPECT_EQ(testsupport::readFile(work() / "haku.tmk"), "QUIT\n");
-  for (const char* letter : {"K", "P", "R", "S", "T"}) {
+  for (const char* letter : {"K", "L", "R", "S", "T"}) {
     const fs::path file = work() / "LUETTELO" / letter;
     const std::string series = iniValue(file, "Tuote", "Tuote");
     EXPECT_FALSE(series.empty()) << letter;
