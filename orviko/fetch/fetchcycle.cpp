@@ -87,8 +87,10 @@ FetchCycle::FetchCycle(QWidget* owner, Clock clock)
 }
 
 // Only the copy that fetches owns the fetch list: another copy ending while a fetch runs must
-// not empty the list that the modem program is about to read.
+// not empty the list that the modem program is about to read. A modem program still running
+// goes on by itself and is reaped when it ends.
 FetchCycle::~FetchCycle() {
+  if (modemTask_ != 0) ForgetTask(modemTask_);
   if (autoFetch_) ProfileFile().PutText(pn::kTransfer, pn::kTransferParameters, "");
 }
 

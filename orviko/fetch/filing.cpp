@@ -149,8 +149,10 @@ class FilingPass {
   explicit FilingPass(FetchCycle& cycle)
       : cycle_(cycle), directories_(cycle.Directories()), download_(existing(directories_.download.Text())) {}
 
-  void run() {
-    for (const std::string& name : arrivedFiles(download_)) {
+  const std::string& download() const { return download_; }
+
+  void run(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
       DispatchPendingMessages();
       if (IsImageFileName(name) || IsTextFileName(name)) {
         fileNamed(name);
@@ -159,8 +161,6 @@ class FilingPass {
       }
     }
   }
-
-  bool hasArrivals() const { return !arrivedFiles(download_).empty(); }
 
  private:
   using PutFile = std::function<bool(const std::string& base, const std::string& relativePath)>;
@@ -351,7 +351,8 @@ bool WriteUnwrapped(WrappedArrival& arrival, const std::string& base, const std:
 void ProcessArrivals(FetchCycle& cycle) {
   if (passRunning || *cycle.Directories().download.Text() == '\0') return;
   FilingPass pass(cycle);
-  if (!pass.hasArrivals()) return;
+  const std::vector<std::string> names = arrivedFiles(pass.download());
+  if (names.empty()) return;
   const PassMark mark;
-  pass.run();
+  pass.run(names);
 }

@@ -107,9 +107,7 @@ class CatalogueTest : public coretest::CoreTest {
   }
 
   // ORVIKO.INI with `settings` (sections of their own) and a catalogue of `series`; the
-  // frames of series k have the colour k + 1 and are dated in December 1995. Their
-  // directories keep every image (Säilytä 0), or the retention of a main window that keeps
-  // the image store would delete frames that old.
+  // frames of series k have the colour k + 1 and are dated in December 1995.
   void writeCatalogue(const std::vector<SeriesSpec>& series, const std::string& settings = "") {
     std::string ini = settings + "[Sarjat]\nKuvat=kuvat\nTaustat=taustat\nEdustat=edustat\nLkm=" +
                       std::to_string(series.size()) + "\n";
@@ -119,7 +117,6 @@ class CatalogueTest : public coretest::CoreTest {
       ini += "[Sarja." + s.id + "]\nKuvaus=" + s.description + "\nHakemisto=" + s.directory + "\n" + s.settings;
       for (int i = 0; i < s.frames; ++i) addFrame(s, i, static_cast<BYTE>(k + 1));
     }
-    for (const SeriesSpec& s : series) ini += "[Hakemisto." + s.directory + "]\nSäilytä=0\n";
     testsupport::writeFile(workspace_.windir() / "ORVIKO.INI", ini);
   }
 
