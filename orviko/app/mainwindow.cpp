@@ -18,6 +18,7 @@
 #include "orviko/core/commandnumbers.h"
 #include "orviko/core/drawframe.h"
 #include "orviko/core/messagesallowed.h"
+#include "orviko/core/modaldialog.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/resstring.h"
@@ -164,14 +165,15 @@ const ZEFAppMain::CommandEntry ZEFAppMain::kCommands[] = {
        WinHelp(&w, ResString(textnumber::kHelpFile).Text(), HELP_CONTEXT, kHelpMainWindowContext);
      }},
     {mc::kAbout, CommandKind::Plain, [](ZEFAppMain& w) { RunAboutDialog(&w); }},
-    // Fetching on request belongs to the fetch cycle, which comes with its own part of the
-    // program; the item is grayed unless the mode allows it.
-    {mc::kFetchNow, CommandKind::Plain, [](ZEFAppMain&) {}},
+    // Grayed unless the mode allows it, and then not delivered from the keyboard either.
+    {mc::kFetchNow, CommandKind::Plain, [](ZEFAppMain& w) {
+       if (w.mode_.flags.FetchOnRequest) w.fetch_.FetchNow();
+     }},
 };
 
 ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeries,
                        const StartPosition* startPos, bool firstInstance)
-    : ZEF_BWCC_Window(parent, title) {
+    : ZEF_BWCC_Window(parent, title), fetch_(this) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   rendezvous_ = new platform::Rendezvous(kMainWindowClass, this);
@@ -260,8 +262,11 @@ void ZEFAppMain::setupWindow() {
   }
   // Unattended, nobody would answer a notice.
   SetMessagesAllowed(!mode_.flags.Macro);
-  // The fetch cycle takes its interval, [Tietoliikenne] Hakuväli, when it joins this tick.
-  if (mode_.autoFetch) arm(fetchTimer_);
+  if (mode_.autoFetch) {
+    fetch_.Initialise(mode_.autoFetch, mode_.canFetch);
+    readFetchInterval();
+    arm(fetchTimer_);
+  }
 
   platform::EnableMenuItem(menuBar_, mc::kFetchNow, mode_.flags.FetchOnRequest);
   for (const CommandEntry& entry : kCommands)
@@ -297,17 +302,18 @@ void ZEFAppMain::Timer(int id) {
   }
 }
 
+// The cycle counts its interval itself. While the user answers a dialog of this window (the
+// dialogs are window-modal, which leaves the window enabled) no fetch starts and nothing is
+// filed.
 void ZEFAppMain::fetchTick() {
-  if (!mode_.autoFetch || !isVisible() || !isEnabled()) return;
-  // The fetch cycle's Tick, told whether a command or a macro step is running, comes here; the
-  // cycle counts its interval itself.
+  if (!mode_.autoFetch || !isVisible() || !isEnabled() || ModalDialogOpen(this)) return;
+  fetch_.Tick(busy_);
 }
 
 // After the settings dialog: [Tietoliikenne] Hakuväli as it left it is the fetch cycle's new
-// interval. The one place that hands it on (FetchCycle::SetInterval, once the window owns the
-// cycle).
+// interval.
 void ZEFAppMain::readFetchInterval() {
-  fetchInterval_ = ProfileFile().GetInt(pn::kTransfer, pn::kTransferInterval, 0);
+  fetch_.SetInterval(ProfileFile().GetInt(pn::kTransfer, pn::kTransferInterval, 0));
 }
 
 void ZEFAppMain::macroTick() {

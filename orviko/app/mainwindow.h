@@ -11,6 +11,7 @@
 #include "orviko/core/bwccwindow.h"
 #include "orviko/core/modeflags.h"
 #include "orviko/display/animatorhost.h"
+#include "orviko/fetch/fetchcycle.h"
 
 class ButtonBar;
 class QMenuBar;
@@ -56,12 +57,12 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   bool Busy() const { return busy_; }
   bool FetchTimerRunning() const { return fetchTimer_.isActive(); }
   // Minutes between automatic fetches, as the settings dialog last left them.
-  int FetchInterval() const { return fetchInterval_; }
   // The id of the macro timer (the next item's number), 0 when there is none.
   int MacroTimerId() const { return macroTimer_.isActive() ? macroItem_ : 0; }
   int MacroDuration() const { return macroDuration_; }
   int MacroCountdown() const { return macroCountdown_; }
 
+  FetchCycle& Fetch() { return fetch_; }
   ZEFAppAnimator* Animator() const { return animator_; }
   ButtonBar* OptionsBar() const { return optionsBar_; }
   ButtonBar* ActionsBar() const { return actionsBar_; }
@@ -92,13 +93,13 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   int macroStep(int item);
   void noticeReceived(const platform::Notice& notice);
 
+  FetchCycle fetch_;
   bool firstInstance_{true};
   PresentationMode mode_;
   int macroDuration_{0};
   int macroCountdown_{0};
   int macroItem_{1};
   bool busy_{false};
-  int fetchInterval_{0};
   QTimer fetchTimer_;
   QTimer macroTimer_;
   ClientPane* client_{nullptr};

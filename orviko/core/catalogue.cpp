@@ -97,16 +97,6 @@ bool mayImport(std::string_view section, std::string_view key) {
   return !(sameName(section, pn::kTransfer) && sameName(key, pn::kTransferCommand));
 }
 
-// Whether a directory name from the catalogue names a directory below the images' base:
-// only such a directory may have its files deleted.
-bool isPlainSubdirectory(const std::string& name) {
-  const std::filesystem::path path(platform::ToSlashes(name));
-  if (name.empty() || path.is_absolute()) return false;
-  return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
-    return part.empty() || part == "." || part == "..";
-  });
-}
-
 bool directoryInUse(const std::string& directory) {
   const int count = SeriesCount();
   for (int n = 1; n <= count; ++n) {
@@ -203,6 +193,14 @@ ResString DirectorySection(int n) { return DirectorySection(SeriesId(n).Text());
 
 bool IsOwnSeries(std::string_view text) { return startsWith(text, ownPrefix()); }
 
+bool IsPlainSubdirectory(std::string_view name) {
+  const std::filesystem::path path(platform::ToSlashes(std::string(name)));
+  if (name.empty() || path.is_absolute()) return false;
+  return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
+    return part.empty() || part == "." || part == "..";
+  });
+}
+
 int CompareDirLetters(char a, char b) {
   a = upper(a);
   b = upper(b);
@@ -272,7 +270,7 @@ bool DeleteSeries(int n, bool confirm, QWidget* owner) {
   if (confirm && !ask(textnumber::kDeleteFilesQuestion, directory, owner)) return true;
   CatalogueLock lock;
   // The catalogue may have changed while the question was open.
-  if (directoryInUse(directory) || !isPlainSubdirectory(directory)) return true;
+  if (directoryInUse(directory) || !IsPlainSubdirectory(directory)) return true;
   DeleteDirectory(JoinPath(catalogueText(pn::kCatalogueImagesBase, "."), directory).Text());
   ProfileFile::DeleteSection(bracketed(sectionNamed(pn::kDirectorySectionPrefix, directory)));
   return true;

@@ -35,6 +35,10 @@ ResString DirectorySection(int n);
 
 // Whether `text` starts with the own-series prefix (OmaNimi, "USER" when not set).
 bool IsOwnSeries(std::string_view text);
+// Whether a directory name from the catalogue (which a product or settings file from the
+// service can set) names a directory below its base: not empty, not absolute, no "." or ".."
+// part. Only such a directory is filed into or has files deleted.
+bool IsPlainSubdirectory(std::string_view name);
 // The order of directory letters: letters and digits by code (without regard to case), a
 // letter before any non-letter; two non-letters that are not both digits are equal.
 int CompareDirLetters(char a, char b);

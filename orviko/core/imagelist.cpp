@@ -61,9 +61,7 @@ int ListImageFiles(std::string_view directory, std::vector<ImageFileRecord>* rec
   DirectoryHandle dir(opendir(path.empty() ? "." : path.c_str()));
   if (!dir) return 0;
   int count = 0;
-  while (count < maxCount) {
-    const dirent* entry = readdir(dir.get());
-    if (!entry) break;
+  while (const dirent* entry = readdir(dir.get())) {
     const std::string_view name = entry->d_name;
     if (name.empty() || name[0] == '.') continue;
     if (filter && !filter(name)) continue;
@@ -74,6 +72,12 @@ int ListImageFiles(std::string_view directory, std::vector<ImageFileRecord>* rec
     if (records) records->push_back(recordFor(std::string(name), info));
     ++count;
   }
-  if (records) std::sort(records->begin(), records->end(), olderThan);
+  if (!records) return std::min(count, maxCount);
+  std::sort(records->begin(), records->end(), olderThan);
+  // The newest files are kept: a directory that holds more than a listing shows its latest.
+  if (count > maxCount) {
+    records->erase(records->begin(), records->end() - maxCount);
+    count = maxCount;
+  }
   return count;
 }

@@ -24,8 +24,8 @@ struct ImageFileRecord {
 using FileNameFilter = bool (*)(std::string_view name);
 
 // Lists the ordinary files of `directory` (no subdirectories, no hidden files) that `filter`
-// accepts, in the order the file system returns them, until `maxCount` are found. With
-// `records` the files are recorded and sorted oldest first; without it they are only counted.
-// An unreadable or missing directory lists nothing. Returns the number of files.
+// accepts. With `records` the newest `maxCount` of them are recorded, oldest first; without it
+// they are only counted, up to `maxCount`. An unreadable or missing directory lists nothing.
+// Returns the number of files listed.
 int ListImageFiles(std::string_view directory, std::vector<ImageFileRecord>* records,
                    FileNameFilter filter, int maxCount);

@@ -22,6 +22,15 @@ inline constexpr int kConfigFileName = 10103;    // "ORVIKO.INI"
 inline constexpr int kTextExtension = 10104;     // "TXT"
 inline constexpr int kHelpFile = 10105;          // "ORVIKO.HLP"
 inline constexpr int kNoPicture = 10111;         // "<ei kuvaa>"
+// The first-line tags of wrapped files from the service.
+inline constexpr int kTagImage = 10120;       // "KZ_KUVA"
+inline constexpr int kTagText = 10121;        // "KZ_TEKSTI"
+inline constexpr int kTagBackground = 10122;  // "KZ_TAUSTA"
+inline constexpr int kTagForeground = 10123;  // "KZ_EDUSTA"
+inline constexpr int kTagSettings = 10124;    // "KZ_INI"
+inline constexpr int kTagProduct = 10125;     // "KZ_TUOTE"
+inline constexpr int kTagCatalogue = 10126;   // "KZ_LUETTELO"
+inline constexpr int kTagUpdate = 10127;      // "KZ_ASENNUS"
 inline constexpr int kReadEntryName = 10151;     // "READIMAGEFILE"
 
 // Progress and notices.
@@ -58,5 +67,6 @@ inline constexpr int kDeleteDamaged = 10900;        // "Tuhoa viallinen tiedosto
 inline constexpr int kDeleteSeriesQuestion = 10901;  // "Tuhotaanko kuvasarja:  %s ?"
 inline constexpr int kDeleteFilesQuestion = 10902;   // "Poistetaanko hakemiston %s tiedostot?"
 inline constexpr int kSaveProductQuestion = 10911;   // "Talletetaanko tuotteen\n%s asetukset?"
+inline constexpr int kNothingToFetch = 10921;        // "Haettavia tuotteita ei valittu!\nJatketaanko?"
 
 }  // namespace textnumber

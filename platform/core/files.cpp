@@ -511,26 +511,25 @@ int RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
-bool MoveFileAtomically(const std::string& from, const std::string& to, ExistingFile existing) {
+namespace {
+
+// MoveFileAtomically into an open target directory.
+bool moveInto(const std::string& from, FileDescriptor directory, const std::string& name, ExistingFile existing) {
   struct stat source {};
   if (::lstat(from.c_str(), &source) != 0) return false;
   if (!S_ISREG(source.st_mode)) {
     errno = S_ISLNK(source.st_mode) ? ELOOP : EINVAL;
     return false;
   }
-  const PathParts target = splitPath(to);
-  FileDescriptor directory = openDirectory(target.directory);
-  if (!directory) return false;
-  if (!isPlainName(target.name)) {
+  if (!isPlainName(name)) {
     errno = EINVAL;
     return false;
   }
-  const Standing standing = standingAt(directory.get(), target.name);
+  const Standing standing = standingAt(directory.get(), name);
   if (refusesReplacement(standing)) return false;
-  const bool renamed =
-      existing == ExistingFile::Keep
-          ? renameWithoutReplacing(AT_FDCWD, from, directory.get(), target.name)
-          : ::renameat(AT_FDCWD, from.c_str(), directory.get(), target.name.c_str()) == 0;
+  const bool renamed = existing == ExistingFile::Keep
+                           ? renameWithoutReplacing(AT_FDCWD, from, directory.get(), name)
+                           : ::renameat(AT_FDCWD, from.c_str(), directory.get(), name.c_str()) == 0;
   if (renamed) {
     ::fsync(directory.get());
     syncDirectoryOf(from);
@@ -546,12 +545,34 @@ bool MoveFileAtomically(const std::string& from, const std::string& to, Existing
     errno = EAGAIN;
     return false;
   }
-  NewFile copy = NewFile::InDirectory(std::move(directory), target.name, 0600);
+  NewFile copy = NewFile::InDirectory(std::move(directory), name, 0600);
   const timespec times[2] = {opened.st_atim, opened.st_mtim};
   if (!copy || !copyContents(input.get(), copy.fd(), false) || ::futimens(copy.fd(), times) != 0 ||
       !copy.SetPermissions(opened.st_mode) || !copy.Commit(existing))
     return false;
   return ::unlink(from.c_str()) == 0;
+}
+
+}  // namespace
+
+bool MoveFileAtomically(const std::string& from, const std::string& to, ExistingFile existing) {
+  const PathParts target = splitPath(to);
+  FileDescriptor directory = openDirectory(target.directory);
+  if (!directory) return false;
+  return moveInto(from, std::move(directory), target.name, existing);
+}
+
+bool MoveFileBeneath(const std::string& from, const std::string& base, std::string_view relativePath,
+                     const CreateOptions& options, ExistingFile existing) {
+  std::vector<std::string> directories;
+  std::string name;
+  if (!splitRelativePath(relativePath, directories, name)) {
+    errno = EINVAL;
+    return false;
+  }
+  FileDescriptor directory = openDirectory(base);
+  if (!directory || !walkDown(directory, directories, options.createDirectories)) return false;
+  return moveInto(from, std::move(directory), name, existing);
 }
 
 bool CopyFileKeepingTime(const std::string& from, const std::string& to) {

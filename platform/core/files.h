@@ -174,6 +174,11 @@ int RemoveStaleTemporaries(const std::string& path);
 // A link or any other file that is not regular standing at `to` is refused.
 bool MoveFileAtomically(const std::string& from, const std::string& to,
                         ExistingFile existing = ExistingFile::Replace);
+// The same to `relativePath` beneath `base`, whose directories are walked (and with
+// options.createDirectories made) as CreateFileBeneath walks them: no link on the way is
+// followed. `options.mode` does not apply: the file keeps its own permission bits.
+bool MoveFileBeneath(const std::string& from, const std::string& base, std::string_view relativePath,
+                     const CreateOptions& options = {}, ExistingFile existing = ExistingFile::Replace);
 
 // Copies the regular file `from` to `to` in 64 KiB chunks, dispatching pending window
 // messages after each chunk and once at the end (window handlers may run meanwhile), and

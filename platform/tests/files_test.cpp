@@ -302,6 +302,30 @@ TEST_F(FilesTest, MovesRenameOrKeepWhatStandsThere) {
   EXPECT_EQ(readFile(here("d")), "c");
 }
 
+// Filing moves an arrived file into the directory of its letter below a base: that directory
+// is made when missing and never reached through a link.
+TEST_F(FilesTest, AMoveBeneathABaseMakesItsDirectoryAndFollowsNoLink) {
+  fs::create_directories(here("KUVAT"));
+  writeFile(here("R5121430.GIF"), "radar");
+  platform::CreateOptions options;
+  options.createDirectories = true;
+  EXPECT_TRUE(platform::MoveFileBeneath(here("R5121430.GIF"), here("KUVAT"), "R/R5121430.GIF", options));
+  EXPECT_EQ(readFile(here("KUVAT/R/R5121430.GIF")), "radar");
+  EXPECT_FALSE(fs::exists(here("R5121430.GIF")));
+
+  writeFile(here("S5121430.GIF"), "satellite");
+  const fs::path elsewhere = workspace_.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, here("KUVAT/S"));
+  EXPECT_FALSE(platform::MoveFileBeneath(here("S5121430.GIF"), here("KUVAT"), "S/S5121430.GIF", options));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(readFile(here("S5121430.GIF")), "satellite");
+  EXPECT_FALSE(platform::MoveFileBeneath(here("S5121430.GIF"), here("KUVAT"), "../S5121430.GIF", options));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(readFile(here("S5121430.GIF")), "satellite");
+}
+
 // /dev/shm is a file system of its own here, so a rename into it fails and the move copies.
 class CrossDeviceFilesTest : public FilesTest {
  protected:

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "platform/core/dostime.h"
-#include "telvari/tests/childprocess.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/localtime.h"
 #include "testsupport/workspace.h"
 
@@ -18,6 +18,7 @@ namespace telvari::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ChildProcess;
 using std::chrono::seconds;
 
 constexpr const char* kPassword = "Sala1nen";

@@ -1,12 +1,18 @@
-// demodata [--time YYYYMMDDHHMM] [--force] WINDIR WORKDIR
+// demodata [--time YYYYMMDDHHMM] [--force] [--modem LINK] [--macros DIR] [--service DIR]
+//          WINDIR WORKDIR
 //
 // Builds a demo installation: ORVIKO.INI in WINDIR, and in WORKDIR the image directories of a
 // radar series (GIF), a satellite series (GIF), a temperature series (BMP) and a radar series
-// in PNG with background and foreground layers, text files beside some images, a bulletin and
-// the service's product catalogue (a file and an information text for each ordered product and
-// for two that are not ordered yet). The newest images are
-// dated just before the given time (default: now), so the demo looks current. An existing
-// ORVIKO.INI is left alone unless --force is given.
+// in PNG with background and foreground layers, text files beside some images, a bulletin,
+// and the product catalogue of the service (the ordered products and two that are not ordered
+// yet, each with its information text). The newest images are dated just before the given time (default: now),
+// so the demo looks current. An existing ORVIKO.INI is left alone unless --force is given.
+//
+// With --modem the installation fetches from the demo service on that device (servicesim
+// --demo --link LINK): TELVARI.INI names the device and the download directory, and ORVIKO.INI
+// the command that starts the modem program with its fetch macro; --macros copies the modem
+// program's macro files into WORKDIR, where it looks for them; --service writes the service's
+// product folder (its catalogue files, sent wrapped).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,9 +27,7 @@
 #include "platform/core/dostime.h"
 #include "platform/core/programinfo.h"
 #include "platform/core/timestamp.h"
-#include "tools/demodata/bmpwriter.h"
-#include "tools/demodata/gifwriter.h"
-#include "tools/demodata/pngwriter.h"
+#include "tools/demodata/demoproducts.h"
 #include "tools/demodata/weatherscenes.h"
 
 namespace fs = std::filesystem;
@@ -34,55 +38,8 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
 
-// The directories of the demo, relative to the working directory, as ORVIKO.INI names them.
-constexpr const char* kImagesBase = "KUVAT";
-constexpr const char* kBackgroundsBase = "TAUSTAT";
-constexpr const char* kForegroundsBase = "EDUSTAT";
-constexpr const char* kRadarLayers = "TUTKA";
-constexpr const char* kSatelliteLayers = "SATEL";
-
-// The radar sees 320 × 256 km at 1 km a pixel; the satellite the whole invented region at 3 km.
-constexpr Area kRadarArea{440, 322, 1, 320, 256};
-constexpr Area kSatelliteArea{0, 0, 3, 384, 288};
-
-enum class FileKind { Gif, Bmp, Png };
-
-// PNG frames come as a palette with the key entry transparent, PNG overlays in truecolour with
-// the key pixels transparent: PNGPIX turns both into white, the key of a series with Väri=1.
-constexpr std::uint8_t kKeyIndex = 0;
-
-const char* Extension(FileKind kind) {
-  switch (kind) {
-    case FileKind::Gif:
-      return ".GIF";
-    case FileKind::Bmp:
-      return ".BMP";
-    case FileKind::Png:
-      return ".PNG";
-  }
-  return "";
-}
-
-struct SeriesPlan {
-  char letter{'?'};
-  FileKind kind{FileKind::Gif};
-  int frames{0};
-  int stepMinutes{10};
-  Area area{};
-  std::function<IndexedImage(const Area&, double)> picture;
-  // Every n-th frame, counted back from the newest, gets a text file; 0 for none.
-  int textEvery{0};
-};
-
-struct LayerPlan {
-  const char* base{""};
-  const char* folder{""};
-  const char* name{""};
-  std::function<IndexedImage(const Area&)> picture;
-  Area area{};
-};
-
-// The catalogue. @R@, @S@, @T@, @P@ and @A@ become the time stamps of each letter's newest file.
+// The catalogue. @R@, @S@, @T@, @P@ and @A@ become the time stamps of each letter's newest file,
+// @KOMENTO@ the command that fetches (none without a service to fetch from).
 constexpr const char kIniTemplate[] = R"(; Pilvikon esittelyasennus (demodata). Kuvat ja tekstit ovat keksittyjä.
 [Asetukset]
 Aloitus=RAD
@@ -91,7 +48,7 @@ Viesti=1
 Debug=0
 Kuvamäärä=100
 VainNäyttö=0
-PoistaVanhat=0
+PoistaVanhat=1
 
 [Makro]
 Aika0=20
@@ -103,11 +60,13 @@ Sarja3=LAMPO
 Aika3=8
 
 [Tietoliikenne]
-Komento=
+Komento=@KOMENTO@
 Hakemisto=SIIRTO
+Käyttäjä=demo
 Hakuväli=0
 Edellinen=0
 KysySarjat=0
+Odota=0
 
 [Sarjat]
 Lkm=5
@@ -218,8 +177,8 @@ Hae=5
 ViimeinenTiedosto=@S@
 
 [Hakemisto.T]
-Säilytystapa=Aika
-Säilytä=2
+Säilytystapa=Lukumäärä
+Säilytä=24
 Hae=3
 ViimeinenTiedosto=@T@
 
@@ -245,82 +204,39 @@ constexpr const char kBulletin[] =
     "Merialueilla lounaistuulta 8-12 m/s, illalla heikkenevää.\n"
     "Huomenna poutaa, lämpötila päivällä +6...+11 astetta.\n";
 
-// The service's product catalogue: one file per product letter, holding the sections that
-// ordering the product copies into ORVIKO.INI, and its information text beside it.
-struct ProductEntry {
-  char letter{'?'};
-  const char* series{""};
-  const char* description{""};
-  const char* layers{""};
-  const char* background{""};
-  const char* foreground{""};
-  const char* information{""};
-};
+// TELVARI.INI of an installation that fetches from the demo service. @PORT@ becomes the
+// service's device, @HAKEMISTO@ the download directory (ORVIKO.INI's, made absolute).
+constexpr const char kTelvariTemplate[] = R"(; Telvarin asetukset Pilvikon esittelyasennukseen (demodata).
+[Config]
+Port=@PORT@
+Speed=8
+MacroDelay=0
+Hakemisto=@HAKEMISTO@
 
-constexpr const char* kCataloguesBase = "LUETTELO";
+[AutoLogin]
+Number=0201234567
+Init=Z
+DialMethod=DT
+Start=login.tmk
+End=logout.wsm
+)";
 
-const std::vector<ProductEntry>& productEntries() {
-  static const std::vector<ProductEntry> entries = {
-      {'R', "RAD", "Tutka: Rannikko", kRadarLayers, "KARTTA.BMP", "RAJAT.GIF",
-       "Tutka: Rannikko\n\nSadealueet rannikon tutkalta kymmenen minuutin välein.\n"
-       "Joka kolmannen kuvan vieressä on lyhyt selostus sateen voimakkuudesta.\n"},
-      {'S', "SAT", "Satelliitti: Pilvisyys", kSatelliteLayers, "KARTTA.GIF", "RAJAT.GIF",
-       "Satelliitti: Pilvisyys\n\nPilvipeite koko alueelta puolen tunnin välein.\n"},
-      {'T', "LAMPO", "Lämpötila", kRadarLayers, "KARTTA.BMP", "RAJAT.GIF",
-       "Lämpötila\n\nLämpötilakartta tunnin välein, jokaisen kuvan vieressä lukemat.\n"},
-      {'K', "SISA", "Tutka: Sisämaa", kRadarLayers, "KARTTA.BMP", "RAJAT.GIF",
-       "Tutka: Sisämaa\n\nSadealueet sisämaan tutkalta kymmenen minuutin välein.\n"
-       "Tilaa tuote tuoteluettelosta; kuvat tulevat seuraavassa haussa.\n"},
-      {'L', "LAHI", "Pilvisyys: Lähikuva", kSatelliteLayers, "KARTTA.GIF", "RAJAT.GIF",
-       "Pilvisyys: Lähikuva\n\nPilvipeite rannikon yltä tarkempana puolen tunnin välein.\n"
-       "Tilaa tuote tuoteluettelosta; kuvat tulevat seuraavassa haussa.\n"},
-  };
-  return entries;
-}
-
-// A catalogue file: the product's series section with its display settings and its
-// directory section with the retention the service suggests.
-std::string catalogueFile(const ProductEntry& entry) {
-  const std::string id = entry.series;
-  const std::string letter(1, entry.letter);
-  return "[Tuote]\nTuote=" + id + "\n\n[Osiot]\n1=Sarja." + id + "\n2=Hakemisto." + letter + "\n\n[Sarja." + id +
-         "]\nKuvaus=" + entry.description + "\nHakemisto=" + letter + "\nTaustat=" + entry.layers +
-         "\nPohja=" + entry.background + "\nPäällys=" + entry.foreground +
-         "\nNäytä=0\nKoko=1\nIkkuna=0\nTeksti=0\nZoom=1\nZoomX=1\nZoomY=1\nAuto=1\nViive=500\n\n[Hakemisto." +
-         letter + "]\nSäilytystapa=Lukumäärä\nSäilytä=24\nHae=5\n";
-}
-
-const std::vector<SeriesPlan>& seriesPlans() {
-  static const std::vector<SeriesPlan> plans = {
-      {'R', FileKind::Gif, 12, 10, kRadarArea, RadarFrame, 3},
-      {'S', FileKind::Gif, 12, 30, kSatelliteArea, SatelliteFrame, 0},
-      {'T', FileKind::Bmp, 8, 60, kRadarArea, TemperatureFrame, 1},
-      {'P', FileKind::Png, 12, 10, kRadarArea, RadarFrame, 0},
-  };
-  return plans;
-}
-
-const std::vector<LayerPlan>& layerPlans() {
-  static const std::vector<LayerPlan> plans = {
-      {kBackgroundsBase, kRadarLayers, "KARTTA.BMP", MapBackground, kRadarArea},
-      {kBackgroundsBase, kRadarLayers, "MAASTO.GIF", ReliefBackground, kRadarArea},
-      {kForegroundsBase, kRadarLayers, "RAJAT.GIF", BorderOverlay, kRadarArea},
-      {kForegroundsBase, kRadarLayers, "RENKAAT.GIF", RangeRingOverlay, kRadarArea},
-      {kForegroundsBase, kRadarLayers, "RAJAT.PNG", BorderOverlay, kRadarArea},
-      {kBackgroundsBase, kSatelliteLayers, "KARTTA.GIF", ReliefBackground, kSatelliteArea},
-      {kForegroundsBase, kSatelliteLayers, "RAJAT.GIF", BorderOverlay, kSatelliteArea},
-  };
-  return plans;
-}
+constexpr const char* kFetchCommand = "telvari -mhaku.tmk";
+constexpr const char* kDownloadDir = "SIIRTO";
+constexpr const char* kCatalogueKind = "KZ_LUETTELO";
 
 struct Options {
   std::time_t now{0};
   bool force{false};
   fs::path windowsDir;
   fs::path workDir;
+  std::string modem;       // the demo service's device: the installation fetches from it
+  fs::path macros;         // the modem program's macro files, copied into the working directory
+  fs::path serviceFolder;  // the demo service's product folder
 };
 
-constexpr const char kCommandHelp[] = R"(Käyttö: demodata [--time VVVVKKPPTTMM] [--force] WINDIR TYÖHAKEMISTO
+constexpr const char kCommandHelp[] = R"(Käyttö: demodata [--time VVVVKKPPTTMM] [--force] [--modem LAITE] [--macros HAKEMISTO]
+                [--service HAKEMISTO] WINDIR TYÖHAKEMISTO
         demodata --help | --version
 
 Luo Pilvikon esittelyasennuksen: ORVIKO.INI:n hakemistoon WINDIR ja
@@ -331,6 +247,9 @@ ajoitetaan juuri ennen annettua hetkeä.
 
   --time VVVVKKPPTTMM   hetki, jota ennen uusimmat kuvat ovat (oletus nyt)
   --force               korvaa olemassa olevan ORVIKO.INI:n
+  --modem LAITE         esittelypalvelun laite: TELVARI.INI ja hakukomento osoittavat siihen
+  --macros HAKEMISTO    Telvarin makrot, jotka kopioidaan työhakemistoon
+  --service HAKEMISTO   esittelypalvelun tuotekansio (tuoteluettelo ja tuotetiedot)
   --help                näyttää tämän ohjeen
   --version             näyttää ohjelman version
 
@@ -341,7 +260,8 @@ Paluuarvot:
 )";
 
 void usage() {
-  std::fprintf(stderr, "Käyttö: demodata [--time VVVVKKPPTTMM] [--force] WINDIR TYÖHAKEMISTO\n"
+  std::fprintf(stderr, "Käyttö: demodata [--time VVVVKKPPTTMM] [--force] [--modem LAITE] [--macros HAKEMISTO]\n"
+                       "                [--service HAKEMISTO] WINDIR TYÖHAKEMISTO\n"
                        "Ohjeet: demodata --help\n");
 }
 
@@ -366,10 +286,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string_view> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
+    const bool valued = i + 1 < argc;
     if (word == "--force") {
       options.force = true;
-    } else if (word == "--time" && i + 1 < argc) {
+    } else if (word == "--time" && valued) {
       if (!parseTime(argv[++i], options.now)) return false;
+    } else if (word == "--modem" && valued) {
+      options.modem = argv[++i];
+    } else if (word == "--macros" && valued) {
+      options.macros = argv[++i];
+    } else if (word == "--service" && valued) {
+      options.serviceFolder = argv[++i];
     } else if (word.starts_with("--")) {
       std::fprintf(stderr, "demodata: tuntematon valitsin %s\n", argv[i]);
       return false;
@@ -383,16 +310,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// The newest image of a product lies on the last whole step (of the local clock) that is at
-// least a delivery delay before `now`, as a service's last delivery would.
-std::time_t newestFrameTime(std::time_t now, int stepMinutes) {
-  constexpr int kDeliveryDelayMinutes = 10;
-  const std::time_t latest = now - kDeliveryDelayMinutes * 60;
-  const std::tm local = platform::BreakDownTimeNoDst(latest);
-  const int minuteOfDay = local.tm_hour * 60 + local.tm_min;
-  return latest - (minuteOfDay % stepMinutes) * 60 - local.tm_sec;
-}
-
 // "MMDDHHM": month, day, hour and the tens of the minute.
 std::string timeCode(const std::tm& local) {
   char code[48];
@@ -401,10 +318,8 @@ std::string timeCode(const std::tm& local) {
   return code;
 }
 
-// Minutes on the local clock, counted from 1970: the weather's own time axis.
-double localMinutes(const std::tm& local) {
-  std::tm copy = local;
-  return static_cast<double>(timegm(&copy)) / 60;
+void replaceMarker(std::string& text, const std::string& marker, const std::string& value) {
+  if (const auto at = text.find(marker); at != std::string::npos) text.replace(at, marker.size(), value);
 }
 
 class DemoWriter {
@@ -415,7 +330,10 @@ class DemoWriter {
     writeSeries();
     writeLayers();
     writeBulletin();
-    writeCatalogue();
+    writeCatalogue(options_.workDir / kCataloguesBase);
+    if (!options_.serviceFolder.empty()) writeCatalogue(options_.serviceFolder / kCatalogueKind);
+    if (!options_.modem.empty()) writeTelvariSettings();
+    if (!options_.macros.empty()) copyMacros();
     writeIni();
     return ok_;
   }
@@ -423,17 +341,18 @@ class DemoWriter {
   int filesWritten() const { return files_; }
 
  private:
+  void failed(const fs::path& path) {
+    std::fprintf(stderr, "demodata: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    ok_ = false;
+  }
+
   void writeFile(const fs::path& path, const void* bytes, std::size_t size, std::time_t time) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
     out.close();
-    if (!out) {
-      std::fprintf(stderr, "demodata: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-      ok_ = false;
-      return;
-    }
+    if (!out) return failed(path);
     if (time != 0) platform::SetFileModificationTime(path.string(), time);
     ++files_;
   }
@@ -442,67 +361,69 @@ class DemoWriter {
     writeFile(path, text.data(), text.size(), time);
   }
 
-  void writeImage(const fs::path& path, const IndexedImage& image, FileKind kind, std::time_t time,
-                  PngKind pngKind = PngKind::Palette) {
-    const std::vector<std::uint8_t> encoded = kind == FileKind::Gif   ? EncodeGif(image)
-                                              : kind == FileKind::Bmp ? EncodeBmp(image)
-                                                                      : EncodePng(image, pngKind, kKeyIndex);
-    writeFile(path, encoded.data(), encoded.size(), time);
-  }
-
   void writeSeries() {
-    for (const SeriesPlan& plan : seriesPlans()) {
+    for (const ProductPlan& plan : ProductPlans()) {
+      if (plan.frames == 0) continue;
       const fs::path dir = options_.workDir / kImagesBase / std::string(1, plan.letter);
-      const std::time_t newest = newestFrameTime(options_.now, plan.stepMinutes);
+      const std::time_t newest = NewestFrameTime(options_.now, plan.stepMinutes);
       for (int back = plan.frames - 1; back >= 0; --back) {
         const std::time_t when = newest - static_cast<std::time_t>(back) * plan.stepMinutes * 60;
-        const std::tm local = platform::BreakDownTimeNoDst(when);
-        const std::string base = std::string(1, plan.letter) + timeCode(local);
-        const IndexedImage frame = plan.picture(plan.area, localMinutes(local));
-        writeImage(dir / (base + Extension(plan.kind)), frame, plan.kind, when);
-        if (plan.textEvery != 0 && back % plan.textEvery == 0)
-          writeText(dir / (base + ".TXT"), frameText(plan, frame, local), when);
+        if (!WriteFrame(dir, plan, when)) failed(dir / FrameFileName(plan, when));
+        ++files_;
       }
       newestStamps_.emplace_back(plan.letter, platform::FormatTimeStamp(newest));
     }
   }
 
-  static std::string frameText(const SeriesPlan& plan, const IndexedImage& frame, const std::tm& local) {
-    if (plan.letter == 'R') return RadarReport(frame, local.tm_hour, local.tm_min);
-    return TemperatureReport(plan.area, localMinutes(local), local.tm_hour);
-  }
-
   void writeLayers() {
-    for (const LayerPlan& layer : layerPlans()) {
+    for (const LayerPlan& layer : LayerPlans()) {
       const fs::path path = options_.workDir / layer.base / layer.folder / layer.name;
       const std::string_view name = layer.name;
       const FileKind kind = name.ends_with(".GIF") ? FileKind::Gif : name.ends_with(".PNG") ? FileKind::Png : FileKind::Bmp;
-      writeImage(path, layer.picture(layer.area), kind, 0, PngKind::TruecolourAlpha);
+      const std::vector<std::uint8_t> bytes = EncodePicture(layer.picture(layer.area), kind, PngKind::TruecolourAlpha);
+      writeFile(path, bytes.data(), bytes.size(), 0);
     }
   }
 
   void writeBulletin() {
-    const std::time_t when = newestFrameTime(options_.now, 60);
+    const std::time_t when = NewestFrameTime(options_.now, 60);
     const std::tm local = platform::BreakDownTimeNoDst(when);
     writeText(options_.workDir / kImagesBase / "A" / ("A" + timeCode(local) + ".TXT"), kBulletin, when);
     newestStamps_.emplace_back('A', platform::FormatTimeStamp(when));
   }
 
-  void writeCatalogue() {
-    const fs::path dir = options_.workDir / kCataloguesBase;
-    for (const ProductEntry& entry : productEntries()) {
-      const std::string name(1, entry.letter);
-      writeText(dir / name, catalogueFile(entry), 0);
-      writeText(dir / (name + ".TXT"), entry.information, 0);
+  // One file per product, named by its letter, and its information text beside it.
+  void writeCatalogue(const fs::path& folder) {
+    for (const ProductPlan& plan : ProductPlans()) {
+      if (*plan.series == '\0') continue;
+      const std::string letter(1, plan.letter);
+      writeText(folder / letter, CatalogueFile(plan), options_.now);
+      writeText(folder / (letter + ".TXT"), plan.information, options_.now);
+    }
+  }
+
+  void writeTelvariSettings() {
+    std::string text = kTelvariTemplate;
+    replaceMarker(text, "@PORT@", options_.modem);
+    replaceMarker(text, "@HAKEMISTO@", fs::absolute(options_.workDir / kDownloadDir).lexically_normal().string());
+    writeText(options_.windowsDir / "TELVARI.INI", text, 0);
+  }
+
+  void copyMacros() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(options_.macros, error)) {
+      if (!entry.is_regular_file(error)) continue;
+      const fs::path target = options_.workDir / entry.path().filename();
+      fs::create_directories(options_.workDir, error);
+      if (!fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error)) return failed(target);
+      ++files_;
     }
   }
 
   void writeIni() {
     std::string text = kIniTemplate;
-    for (const auto& [letter, stamp] : newestStamps_) {
-      const std::string marker = std::string("@") + letter + "@";
-      if (const auto at = text.find(marker); at != std::string::npos) text.replace(at, marker.size(), stamp);
-    }
+    for (const auto& [letter, stamp] : newestStamps_) replaceMarker(text, std::string("@") + letter + "@", stamp);
+    replaceMarker(text, "@KOMENTO@", options_.modem.empty() ? "" : kFetchCommand);
     writeText(options_.windowsDir / "ORVIKO.INI", text, 0);
   }
 

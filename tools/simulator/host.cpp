@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 
+#include "tools/demodata/demoproducts.h"
 #include "tools/simulator/catalogue.h"
 
 namespace simulator {
@@ -117,7 +120,9 @@ void ServiceHost::command(const std::string& text, Clock::time_point now) {
   } else if (word == "HAE") {
     const std::string list = text.size() > 4 ? text.substr(4) : std::string();
     log_.write("fetch list: " + list);
-    const std::vector<ProductFile> files = ChooseFiles(options_.products, ParseFetchList(list));
+    const std::vector<FetchItem> items = ParseFetchList(list);
+    if (options_.demo) addDemoFrames(items);
+    const std::vector<ProductFile> files = ChooseFiles(options_.products, items);
     for (const ProductFile& file : files) log_.write("send: " + file.name + " " + file.timeStamp);
     line_.write("\r\n");
     sender_ = std::make_unique<PacketSender>(line_, log_, options_, files);
@@ -130,6 +135,16 @@ void ServiceHost::command(const std::string& text, Clock::time_point now) {
   } else {
     line_.write(kUnknownCommand);
     prompt();
+  }
+}
+
+void ServiceHost::addDemoFrames(const std::vector<FetchItem>& items) {
+  for (const FetchItem& item : items) {
+    char stamp[24];
+    std::snprintf(stamp, sizeof stamp, "%014llu", static_cast<unsigned long long>(item.newerThan));
+    const int made = demodata::AddServiceFrames(options_.products, item.letter, item.count,
+                                                item.newerThan ? stamp : "0", std::time(nullptr));
+    if (made > 0) log_.write("demo: " + std::to_string(made) + " new frames of " + std::string(1, item.letter));
   }
 }
 

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "tools/simulator/catalogue.h"
 #include "tools/simulator/eventlog.h"
 #include "tools/simulator/line.h"
 #include "tools/simulator/options.h"
@@ -32,6 +34,7 @@ class ServiceHost {
   void lineTyped(const std::string& text, Clock::time_point now);
   void command(const std::string& text, Clock::time_point now);
   void prompt();
+  void addDemoFrames(const std::vector<FetchItem>& items);
 
   Line& line_;
   EventLog& log_;

@@ -19,7 +19,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Käyttö: servicesim [--link POLKU] [--products HAKEMISTO] [--user NIMI --password SANA]\n"
     "                   [--line-rate BPS] [--guard-ms MS] [--retransmit-ms MS] [--log TIEDOSTO]\n"
-    "                   [--exit-on-hangup] [--drop-after TAVUA] [--corrupt-rate R] [--seed N]\n"
+    "                   [--exit-on-hangup] [--demo] [--drop-after TAVUA] [--corrupt-rate R] [--seed N]\n"
     "                   [--corrupt-packet K[:KERTAA]] [--repeat-packet K] [--skip-packet K]\n"
     "                   [--stall-after TAVUA:MS] [--short-file K:TAVUA]\n"
     "        servicesim --help | --version\n";
@@ -32,12 +32,17 @@ constexpr const char* kHelp =
     "antaa Telvarille TELVARI.INI:n [Config] Port -arvoksi.\n"
     "\n"
     "  --link POLKU          symbolinen linkki laitteeseen (poistetaan lopuksi)\n"
-    "  --products HAKEMISTO  palvelun tarjoamat tiedostot\n"
+    "  --products HAKEMISTO  palvelun tarjoamat tiedostot: tuotekirjaimen ja aikakoodin\n"
+    "                        mukaan nimetyt, ja kansioissa KZ_KUVA, KZ_TEKSTI, KZ_TAUSTA,\n"
+    "                        KZ_EDUSTA, KZ_INI, KZ_TUOTE, KZ_LUETTELO ja KZ_ASENNUS olevat,\n"
+    "                        jotka lähetetään sen lajin kääreessä\n"
     "  --user, --password    tunnus ja salasana, jotka palvelu hyväksyy\n"
     "  --line-rate BPS       linjan nopeus bitteinä sekunnissa\n"
     "  --guard-ms, --retransmit-ms   modeemin +++-suoja-aika ja pakettien uudelleenlähetysväli\n"
     "  --log TIEDOSTO        tapahtumaloki\n"
     "  --exit-on-hangup      lopettaa, kun linja katkaistaan\n"
+    "  --demo                tekee jokaisella haulla esittelyn tuotteista uusia kuvia, jotka\n"
+    "                        ovat uudempia kuin hakijan uusin\n"
     "  muut valitsimet       siirtovirheitä testeille: katkos, vioittuneet, toistetut,\n"
     "                        puuttuvat ja lyhyet paketit, pysähdys\n"
     "  --help                näyttää tämän ohjeen\n"
@@ -101,6 +106,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const std::string option = argv[i];
     if (option == "--exit-on-hangup") {
       options.exitOnHangUp = true;
+      continue;
+    }
+    if (option == "--demo") {
+      options.demo = true;
       continue;
     }
     const auto found = withValue.find(option);

@@ -32,6 +32,9 @@ struct Options {
   int guardMs{1000};         // the silence around "+++"
   int retransmitMs{3000};    // the sender's wait for an answer before sending again
   bool exitOnHangUp{false};  // end when the first call ends
+  // The demo service: each fetch first adds new synthetic frames to the product folder for
+  // the demo's products that the fetch list names.
+  bool demo{false};
   Faults faults;
 };
 

@@ -1,8 +1,5 @@
 #include "tools/simulator/sender.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "telvari/transfer/packetcodec.h"
 
 namespace simulator {
@@ -13,11 +10,6 @@ using namespace telvari::protocol;
 
 // The sender gives up when the receiver stays silent through this many retransmissions.
 constexpr int kMaxRetransmissions = 8;
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A character of the packet body replaced by another one the line might have made of it.
 char noise(std::mt19937& random, char original) {
@@ -46,7 +38,7 @@ void PacketSender::build(const std::vector<ProductFile>& files) {
   const std::string count = std::to_string(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     const ProductFile& file = files[i];
-    std::string data = readWhole(file.path);
+    std::string data = FileContents(file);
     const std::string header = file.name + " " + std::to_string(data.size()) + " " + file.timeStamp +
                                " N" + std::to_string(i + 1) + ":C" + count + ":";
     add(kTypeHeader, EncodeCode7(header), "|Tiedosto " + file.name + "\n");

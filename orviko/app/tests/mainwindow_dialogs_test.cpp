@@ -46,7 +46,9 @@ TEST_F(MainWindowDialogsTest, F8EditsTheShownSeriesInterval) {
 }
 
 TEST_F(MainWindowDialogsTest, F9ChangesTheSettingsAndTheWindowTakesTheNewFetchInterval) {
-  catalogue("[Asetukset]\nEsitystapa=Interaktiivinen\n[Tietoliikenne]\nKomento=telvari.exe -mhae.tmk\n");
+  // The last fetch lies ahead, so that the new interval starts none while the test runs.
+  catalogue("[Asetukset]\nEsitystapa=Interaktiivinen\n[Tietoliikenne]\nKomento=telvari.exe -mhae.tmk\n"
+            "Edellinen=2000000000\n");
   ZEFAppMain& window = open("RAD");
   ASSERT_TRUE(window.Flags().InteractiveFetch);
   testsupport::WhenNextModalAppears([](QWidget* dialog) {
@@ -57,7 +59,7 @@ TEST_F(MainWindowDialogsTest, F9ChangesTheSettingsAndTheWindowTakesTheNewFetchIn
   });
   press(window, Qt::Key_F9);
   EXPECT_EQ(ProfileFile().GetInt("Tietoliikenne", "Hakuväli", -1), 45);
-  EXPECT_EQ(window.FetchInterval(), 45);
+  EXPECT_EQ(window.Fetch().Interval(), 45);
 }
 
 TEST_F(MainWindowDialogsTest, TheDialogsGetTheWindowsModeFlags) {

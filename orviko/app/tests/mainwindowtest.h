@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "orviko/app/mainwindow.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/tests/cataloguetest.h"
 #include "orviko/dialogs/seconddisplay.h"
@@ -32,8 +34,13 @@ class MainWindowTest : public cataloguetest::CatalogueTest {
  protected:
   ~MainWindowTest() override { windows_.clear(); }
 
-  // The main window on the catalogue, shown and with its first series loaded.
+  // The main window on the catalogue, shown and with its first series loaded. The frames are
+  // dated 1995: unless the test says otherwise, old images are kept, or the retention that the
+  // window runs from its third tick on would delete them.
   ZEFAppMain& open(const char* startSeries = "", bool firstInstance = true, StartPosition position = {}) {
+    const ProfileFile config;
+    if (std::string(config.GetText(profilename::kSettings, profilename::kDeleteOld, "").Text()).empty())
+      config.PutInt(profilename::kSettings, profilename::kDeleteOld, 0);
     windows_.push_back(std::make_unique<ZEFAppMain>(nullptr, "Pilvikko", startSeries, &position, firstInstance));
     ZEFAppMain& window = *windows_.back();
     window.show();

@@ -151,19 +151,25 @@ TEST_F(ListImageFilesTest, OnlyOrdinaryFilesThatTheFilterAccepts) {
   EXPECT_EQ(ListImageFiles("KUVAT/R", nullptr, nullptr, kMaxImageFiles), 3);
 }
 
-TEST_F(ListImageFilesTest, AtMostTheMaximumAndCountingWithoutRecords) {
+// Ten-minute images from 1 December 1995 on; the listing keeps the newest 512 of 600, in
+// time order, whatever order the directory holds them in.
+TEST_F(ListImageFilesTest, TheNewestUpToTheMaximumAndCountingWithoutRecords) {
   for (int i = 0; i < 600; ++i) {
+    const int minutes = 10 * i;
     char name[16];
-    std::snprintf(name, sizeof name, "R5%06d.GIF", i);
-    makeFile(std::string("KUVAT/R/") + name);
+    std::snprintf(name, sizeof name, "R12%02d%02d%d.GIF", 1 + minutes / 1440, minutes / 60 % 24, minutes % 60 / 10);
+    makeImage(name, LocalTime(1995, 12, 6));
   }
   std::vector<ImageFileRecord> records;
   EXPECT_EQ(ListImageFiles("KUVAT/R", &records, IsImageFileName, kMaxImageFiles), 512);
-  EXPECT_EQ(records.size(), 512u);
+  ASSERT_EQ(records.size(), 512u);
   EXPECT_TRUE(std::is_sorted(records.begin(), records.end(), [](const auto& a, const auto& b) {
     return a.timeValue < b.timeValue;
   }));
+  EXPECT_EQ(records.front().timeValue, LocalTime(1995, 12, 1) + 88 * 600);
+  EXPECT_EQ(records.back().timeValue, LocalTime(1995, 12, 1) + 599 * 600);
   EXPECT_EQ(ListImageFiles("KUVAT/R", nullptr, IsImageFileName, kMaxImageFiles), 512);
+  EXPECT_EQ(ListImageFiles("KUVAT/R", &records, IsImageFileName, 1000), 600);
 }
 
 TEST_F(ListImageFilesTest, DirectoryFoundWhateverItsSpellingAndLength) {

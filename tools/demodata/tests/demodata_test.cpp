@@ -7,8 +7,10 @@
 #include "platform/core/dostime.h"
 #include "platform/core/profile.h"
 #include "readers/tests/readertest.h"
+#include "testsupport/localtime.h"
 #include "testsupport/workspace.h"
 #include "tools/demodata/bmpwriter.h"
+#include "tools/demodata/demoproducts.h"
 #include "tools/demodata/gifwriter.h"
 #include "tools/demodata/weatherscenes.h"
 
@@ -239,6 +241,56 @@ TEST_F(GeneratorTest, KeepsAnExistingCatalogueUnlessForced) {
 TEST_F(GeneratorTest, RejectsBadArguments) {
   for (const char* arguments : {"", "onlyone", "--time 1995120314 a b", "--time 199513031437 a b", "--bogus a b"})
     EXPECT_EQ(runGenerator(arguments), 2) << arguments;
+}
+
+// The installation that fetches from the demo service: the modem program's settings and
+// macros, the command that starts it, and the product catalogue of the service (ordered
+// products and two not ordered yet, each with its information text) both in the
+// installation and in the service's folder of catalogue files sent wrapped.
+TEST_F(GeneratorTest, AnInstallationThatFetchesFromTheDemoService) {
+  const fs::path macros = workspace_.root() / "macros";
+  fs::create_directories(macros);
+  testsupport::writeFile(macros / "haku.tmk", "QUIT\n");
+  const fs::path service = workspace_.root() / "service";
+  ASSERT_EQ(runGenerator("--time 199512031437 --modem /tmp/demo-modem --macros " + macros.string() + " --service " +
+                         service.string() + " " + windir().string() + " " + work().string()),
+            0);
+  const fs::path telvari = windir() / "TELVARI.INI";
+  EXPECT_EQ(iniValue(telvari, "Config", "Port"), "/tmp/demo-modem");
+  EXPECT_EQ(fs::path(iniValue(telvari, "Config", "Hakemisto")), fs::absolute(work() / "SIIRTO").lexically_normal());
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Tietoliikenne", "Komento"), "telvari -mhaku.tmk");
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Tietoliikenne", "Hakemisto"), "SIIRTO");
+  EXPECT_EQ(testsupport::readFile(work() / "haku.tmk"), "QUIT\n");
+  for (const char* letter : {"K", "L", "R", "S", "T"}) {
+    const fs::path file = work() / "LUETTELO" / letter;
+    const std::string series = iniValue(file, "Tuote", "Tuote");
+    EXPECT_FALSE(series.empty()) << letter;
+    EXPECT_EQ(iniValue(file, ("Sarja." + series).c_str(), "Hakemisto"), letter);
+    EXPECT_FALSE(testsupport::readFile(work() / "LUETTELO" / (std::string(letter) + ".TXT")).empty()) << letter;
+    EXPECT_TRUE(testsupport::readFile(service / "KZ_LUETTELO" / letter) == testsupport::readFile(file)) << letter;
+  }
+  EXPECT_EQ(iniValue(work() / "LUETTELO/K", "Sarja.SISA", "Kuvaus"), "Tutka: Sisämaa");
+  // Not ordered yet: no series in the catalogue, but its layers are there for when it is.
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Sarja.SISA", "Kuvaus"), "");
+  EXPECT_TRUE(fs::exists(work() / "TAUSTAT/SISA/KARTTA.BMP"));
+}
+
+// Each fetch from the demo service brings frames dated after the newest one the asker holds:
+// every step up to the service's newest, at most the count asked for, and at least one.
+TEST_F(GeneratorTest, TheDemoServiceMakesNewFramesAtEachFetch) {
+  const fs::path folder = workspace_.root() / "service";
+  fs::create_directories(folder);
+  const std::time_t now = testsupport::LocalTime(1995, 12, 3, 14, 37);
+  EXPECT_EQ(demodata::AddServiceFrames(folder, 'R', 5, "0", now), 5);
+  EXPECT_TRUE(fs::exists(folder / "R1203142.GIF"));  // 14:20, the newest a service has at 14:37
+  EXPECT_TRUE(fs::exists(folder / "R1203134.GIF"));  // 13:40, the fifth
+  EXPECT_EQ(demodata::AddServiceFrames(folder, 'R', 5, "19951203142002", now), 1);
+  EXPECT_TRUE(fs::exists(folder / "R1203143.GIF"));  // after what the asker holds
+  EXPECT_EQ(demodata::AddServiceFrames(folder, 'K', 3, "0", now), 3);  // a product not ordered yet
+  EXPECT_EQ(demodata::AddServiceFrames(folder, 'A', 5, "0", now), 0);  // no frames of bulletins
+  std::time_t modified = 0;
+  ASSERT_TRUE(platform::FileModificationTime((folder / "R1203143.GIF").string(), modified));
+  EXPECT_EQ(modified, testsupport::LocalTime(1995, 12, 3, 14, 30));
 }
 
 }  // namespace

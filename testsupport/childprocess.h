@@ -1,7 +1,8 @@
-// A program the test starts as a real process, with its output in a file; one still running
-// when the test ends is stopped.
+// Programs a test starts as real processes: one with its output in a file (stopped when the
+// test ends while it still runs), and the processes this one has started, as /proc shows them.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,14 +10,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 extern char** environ;
 
-namespace telvari::testing {
+namespace testsupport {
 
 class ChildProcess {
  public:
@@ -41,6 +46,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   bool running() {
     if (pid_ <= 0 || status_) return false;
     int status = 0;
@@ -64,4 +70,36 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
-}  // namespace telvari::testing
+// A process that this one started: its name, state and environment (NUL-separated).
+struct StartedProcess {
+  pid_t pid{0};
+  std::string name;
+  char state{0};
+  std::string environment;
+};
+
+inline std::vector<StartedProcess> StartedProcesses() {
+  std::vector<StartedProcess> found;
+  DIR* proc = opendir("/proc");
+  while (const dirent* entry = proc ? readdir(proc) : nullptr) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent != getpid()) continue;
+    std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::string environment((std::istreambuf_iterator<char>(environ)), {});
+    found.push_back({pid, line.substr(open + 1, close - open - 1), state, environment});
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,74 @@
+// The main window's part in fetching: its once-a-second tick drives the fetch cycle, except
+// while the user answers one of its dialogs, and "&Hae kuvat" (808) fetches at once where the
+// mode allows it.
+#include <QTest>
+
+#include <filesystem>
+
+#include "orviko/app/tests/mainwindowtest.h"
+#include "orviko/core/commandnumbers.h"
+#include "platform/core/profile.h"
+#include "testsupport/modaldriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mainwindowtest::MainWindowTest;
+
+class MainWindowFetchTest : public MainWindowTest {
+ protected:
+  void catalogue(const std::string& mode) {
+    fs::create_directories(workspace_.cwd() / "SIIRTO");
+    writeCatalogue({{"RAD", "R", "Tutka", 2}},
+                   "[Asetukset]\nEsitystapa=" + mode + "\n[Tietoliikenne]\nHakemisto=SIIRTO\nKomento=puuttuva.exe -mhaku.tmk\n");
+  }
+  // Ten ticks hold one tick whose counter is a multiple of ten.
+  static void tickTen(ZEFAppMain& window) {
+    for (int i = 0; i < 10; ++i) window.Timer(ZEFAppMain::kFetchTimer);
+  }
+  std::string fetchList() const {
+    return platform::ProfileString("Tietoliikenne", "Param", "(none)", (workspace_.windir() / "ORVIKO.INI").string());
+  }
+};
+
+// Qt leaves a window under its window-modal dialog enabled; the tick still waits, so no fetch
+// falls due and starts while the user answers a dialog (here one that an interval set while
+// it is open makes due at once).
+TEST_F(MainWindowFetchTest, NoFetchStartsWhileADialogOfTheWindowIsOpen) {
+  catalogue("Interaktiivinen");
+  ZEFAppMain& window = open("RAD");
+  for (int command : {commandnumber::kSelectSeries, commandnumber::kAbout}) {
+    FetchState during = FetchState::Fetching;
+    testsupport::WhenNextModalAppears([&](QWidget* dialog) {
+      EXPECT_TRUE(window.isEnabled());
+      window.Fetch().SetInterval(1);
+      tickTen(window);
+      during = window.Fetch().State();
+      coretest::CloseModal(dialog);
+    });
+    window.Command(command, 0);
+    EXPECT_EQ(during, FetchState::Waiting) << command;
+    EXPECT_EQ(fetchList(), "(none)") << command;
+  }
+  window.Timer(ZEFAppMain::kFetchTimer);
+  EXPECT_EQ(window.Fetch().State(), FetchState::Fetching);
+  EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 R:05:0");
+}
+
+TEST_F(MainWindowFetchTest, FetchNowWritesTheFetchListWhereTheModeAllowsIt) {
+  catalogue("Rajoitettu");
+  {
+    ZEFAppMain& restricted = open("RAD");
+    restricted.Command(commandnumber::kFetchNow, 0);
+    EXPECT_EQ(fetchList(), "(none)");
+    EXPECT_EQ(restricted.Fetch().State(), FetchState::Idle);
+    windows_.clear();
+  }
+  catalogue("Interaktiivinen");
+  ZEFAppMain& window = open("RAD");
+  window.Command(commandnumber::kFetchNow, 0);
+  EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 R:05:0");
+  EXPECT_EQ(window.Fetch().State(), FetchState::Fetching);
+}
+
+}  // namespace

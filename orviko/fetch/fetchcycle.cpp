@@ -1,0 +1,189 @@
+#include "orviko/fetch/fetchcycle.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdio>
+
+#include "orviko/core/catalogue.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/fetch/fetchdialog.h"
+#include "orviko/fetch/filing.h"
+#include "orviko/fetch/productletter.h"
+#include "orviko/fetch/retention.h"
+#include "platform/core/tasks.h"
+
+namespace pn = profilename;
+
+namespace {
+
+// 'A' and 'B' (products always asked for) and '^' (catalogue and product files) start every
+// letter list; '_' (update packages) comes from the fetch dialog.
+constexpr const char* kFixedLetters = "AB^";
+constexpr const char* kAlwaysWholeLetters = "AB^_";
+constexpr int kWholeCount = 99;
+constexpr int kDefaultFetchCount = 5;
+constexpr const char* kNeverReceived = "0";
+
+// The passes run on every tenth tick, retention at most every 10 minutes and filing at most
+// every 5 seconds.
+constexpr int kPassTicks = 10;
+constexpr std::time_t kRetentionSeconds = 600;
+constexpr std::time_t kFilingSeconds = 5;
+
+std::time_t systemClock() { return std::time(nullptr); }
+
+std::time_t readLastFetchTime() {
+  const ResString text = ProfileFile().GetText(pn::kTransfer, pn::kTransferPrevious, kNeverReceived);
+  long value = 0;
+  return std::sscanf(text.Text(), "%ld", &value) == 1 ? value : 0;
+}
+
+ResString catalogueDirectory(unsigned key) { return ProfileFile().GetText(pn::kCatalogue, key, ""); }
+
+}  // namespace
+
+std::string ServiceSeriesLetters() {
+  std::string letters;
+  const int count = SeriesCount();
+  for (int n = 1; n <= count; ++n) {
+    const ResString id = SeriesId(n);
+    if (IsOwnSeries(id.Text())) continue;
+    const ResString directory = SeriesDirectoryName(id.Text());
+    if (IsProductLetter(*directory.Text())) letters += *directory.Text();
+  }
+  return letters;
+}
+
+std::string BuildFetchList(std::string_view letters) {
+  const ProfileFile config;
+  std::string list;
+  for (char letter : letters) {
+    const ResString section = LetterSection(letter);
+    const bool whole = std::string_view(kAlwaysWholeLetters).find(letter) != std::string_view::npos;
+    const int count = whole ? kWholeCount : config.GetInt(section, pn::kDirectoryFetchCount, kDefaultFetchCount);
+    const ResString last = config.GetText(section, pn::kDirectoryLastFile, kNeverReceived);
+    char item[32];
+    std::snprintf(item, sizeof item, "%c:%02d:", letter, count);
+    list += item;
+    list += last.Text();
+    list += ' ';
+  }
+  return list;
+}
+
+FetchCycle::FetchCycle(QWidget* owner, Clock clock)
+    : owner_(owner), clock_(clock ? clock : systemClock) {
+  const ProfileFile config;
+  directories_.download = config.GetText(pn::kTransfer, pn::kTransferDownloadDir, "");
+  directories_.images = catalogueDirectory(pn::kCatalogueImagesBase);
+  directories_.backgrounds = catalogueDirectory(pn::kCatalogueBackgroundsBase);
+  directories_.foregrounds = catalogueDirectory(pn::kCatalogueForegroundsBase);
+  directories_.catalogues = catalogueDirectory(pn::kCatalogueProductLists);
+  directories_.updates = catalogueDirectory(pn::kCatalogueUpdates);
+  lastFetch_ = readLastFetchTime();
+}
+
+// Only the copy that fetches owns the fetch list: another copy ending while a fetch runs must
+// not empty the list that the modem program is about to read. A modem program still running
+// goes on by itself and is reaped when it ends.
+FetchCycle::~FetchCycle() {
+  if (modemTask_ != 0) ForgetTask(modemTask_);
+  if (autoFetch_) ProfileFile().PutText(pn::kTransfer, pn::kTransferParameters, "");
+}
+
+void FetchCycle::Initialise(bool autoFetch, bool canFetch) {
+  autoFetch_ = autoFetch;
+  canFetch_ = canFetch;
+}
+
+// A negative interval (a damaged or imported setting) would make every tick start a fetch, so
+// it counts as none.
+void FetchCycle::SetInterval(long minutes) {
+  interval_ = minutes > 0 ? minutes : 0;
+  if (state_ != FetchState::Fetching) state_ = interval_ != 0 ? FetchState::Waiting : FetchState::Idle;
+}
+
+bool FetchCycle::intervalElapsed(std::time_t now) const {
+  return static_cast<long long>(interval_) * 60 < static_cast<long long>(now) - lastFetch_;
+}
+
+void FetchCycle::writeLastFetchTime() const {
+  ProfileFile().PutText(pn::kTransfer, pn::kTransferPrevious, std::to_string(lastFetch_).c_str());
+}
+
+void FetchCycle::Tick(bool busy) {
+  if (!autoFetch_) return;
+  const std::time_t now = clock_();
+  switch (state_) {
+    case FetchState::Waiting:
+      if (intervalElapsed(now)) {
+        lastFetch_ = now;
+        writeLastFetchTime();
+        state_ = FetchState::Idle;
+        startFetch();
+        state_ = FetchState::Fetching;
+      }
+      break;
+    case FetchState::Fetching:
+      // The next interval counts from the end of a long fetch.
+      if (intervalElapsed(now)) lastFetch_ = now;
+      if (modemFinished()) state_ = interval_ != 0 ? FetchState::Waiting : FetchState::Idle;
+      break;
+    case FetchState::Idle: break;
+  }
+  if (!busy) periodicPasses();
+  ++tickCounter_;
+}
+
+void FetchCycle::periodicPasses() {
+  if (tickCounter_ % kPassTicks != 0) return;
+  const std::time_t now = clock_();
+  if (now - lastRetention_ > kRetentionSeconds) {
+    lastRetention_ = now;
+    ApplyRetention(*this, nullptr);
+  }
+  if (wait_ && state_ == FetchState::Fetching) return;
+  if (now - lastFiling_ > kFilingSeconds) {
+    lastFiling_ = now;
+    ProcessArrivals(*this);
+  }
+}
+
+void FetchCycle::FetchNow() {
+  if (!canFetch_ || state_ == FetchState::Fetching) return;
+  lastFetch_ = 0;
+  writeLastFetchTime();
+  state_ = FetchState::Waiting;
+  Tick(true);
+}
+
+void FetchCycle::startFetch() {
+  const ProfileFile config;
+  const ResString command = config.GetText(pn::kTransfer, pn::kTransferCommand, "");
+  wait_ = config.GetInt(pn::kTransfer, pn::kTransferWait, 0) != 0;
+  if (*command.Text() == '\0' || !canFetch_) return;
+  ResString letters(kFixedLetters);
+  if (config.GetInt(pn::kTransfer, pn::kTransferAskSeries, 0) != 0) {
+    if (FetchDialog(owner_, letters).Run() == commandnumber::kCancel) return;
+  } else {
+    letters.Append(ServiceSeriesLetters().c_str());
+  }
+  const std::string list = BuildFetchList(letters.Text());
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  config.PutText(pn::kTransfer, pn::kTransferParameters, list.c_str());
+  const HTASK task = StartProgram(command.Text(), SW_MINIMIZE);
+  if (task > HANDLE_ERROR_LIMIT) modemTask_ = task;
+  if (active) active->activateWindow();
+}
+
+// The modem program's task is reaped when it is found ended, so none is left a zombie.
+bool FetchCycle::modemFinished() {
+  if (modemTask_ == 0) return true;
+  if (IsTaskRunning(modemTask_)) return false;
+  modemTask_ = 0;
+  ProfileFile().PutText(pn::kTransfer, pn::kTransferParameters, "");
+  return true;
+}

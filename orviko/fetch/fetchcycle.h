@@ -1,0 +1,93 @@
+// FetchCycle: fetching new images through the modem program. The main window owns one and
+// ticks it once a second; it starts the modem program with the command line of the settings
+// after writing which products it wants into ORVIKO.INI, watches the program until it has
+// ended, and runs the filing of arrived files and the retention of old images at their pace.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "orviko/core/resstring.h"
+#include "platform/core/wintypes.h"
+
+class QWidget;
+
+enum class FetchState { Idle = 0, Waiting = 1, Fetching = 2 };
+
+// The directories of the image store as ORVIKO.INI names them, read when the cycle is made.
+struct FetchDirectories {
+  ResString download;     // [Tietoliikenne] Hakemisto: where the modem program delivers
+  ResString images;       // [Sarjat] Kuvat
+  ResString backgrounds;  // [Sarjat] Taustat
+  ResString foregrounds;  // [Sarjat] Edustat
+  ResString catalogues;   // [Sarjat] Luettelot
+  ResString updates;      // [Sarjat] Päivitykset
+};
+
+class FetchCycle {
+ public:
+  // The clock of the schedule and of retention by age: seconds since 1970.
+  using Clock = std::time_t (*)();
+
+  // Reads the directories and the last fetch time (Edellinen). `owner` is the parent of the
+  // fetch dialog and the window that gets the activation back after the modem program starts.
+  explicit FetchCycle(QWidget* owner, Clock clock = nullptr);
+  // Empties the fetch list (Param) when this copy is the one that fetches.
+  ~FetchCycle();
+  FetchCycle(const FetchCycle&) = delete;
+  FetchCycle& operator=(const FetchCycle&) = delete;
+
+  // `autoFetch`: this copy keeps the image store; `canFetch`: a transfer command is set.
+  void Initialise(bool autoFetch, bool canFetch);
+  // Minutes between automatic fetches; 0 fetches on request only.
+  void SetInterval(long minutes);
+  // Once a second from the main window; `busy` while a command or macro step runs, which
+  // holds the filing and retention passes back.
+  void Tick(bool busy);
+  // "&Hae kuvat": a fetch at once, unless one runs.
+  void FetchNow();
+
+  FetchState State() const { return state_; }
+  long Interval() const { return interval_; }
+  std::time_t LastFetchTime() const { return lastFetch_; }
+  // Whether the modem program started by the last fetch is being watched.
+  bool WatchingModem() const { return modemTask_ != 0; }
+  bool AutoFetch() const { return autoFetch_; }
+  bool CanFetch() const { return canFetch_; }
+  const FetchDirectories& Directories() const { return directories_; }
+  QWidget* Owner() const { return owner_; }
+  std::time_t Now() const { return clock_(); }
+
+ private:
+  bool intervalElapsed(std::time_t now) const;
+  void startFetch();
+  bool modemFinished();
+  void periodicPasses();
+  void writeLastFetchTime() const;
+
+  long interval_{0};
+  FetchState state_{FetchState::Idle};
+  HTASK modemTask_{0};
+  FetchDirectories directories_;
+  bool wait_{false};  // [Tietoliikenne] Odota, read at each fetch start
+  std::time_t lastFetch_{0};
+  QWidget* owner_{nullptr};
+  bool autoFetch_{false};
+  bool canFetch_{false};
+  Clock clock_{nullptr};
+  // The passes run on every tenth tick; the first comes with the third tick.
+  std::uint8_t tickCounter_{8};
+  std::time_t lastRetention_{0};
+  std::time_t lastFiling_{0};
+};
+
+// The letters of the service's series, in catalogue order: the first character of each
+// directory name of a series that is not own. Names whose first character is not an ASCII
+// letter or digit name no product.
+std::string ServiceSeriesLetters();
+
+// The fetch list for a letter list: "%c:%02d:%s " per letter, with the count (99 for the fixed
+// letters, else [Hakemisto.c] Hae) and [Hakemisto.c] ViimeinenTiedosto.
+std::string BuildFetchList(std::string_view letters);

@@ -1,0 +1,116 @@
+#include "orviko/fetch/retention.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <new>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orviko/core/catalogue.h"
+#include "orviko/core/filenames.h"
+#include "orviko/core/imagelist.h"
+#include "orviko/core/profilefile.h"
+#include "orviko/core/profilenames.h"
+#include "orviko/core/report.h"
+#include "orviko/core/textnumbers.h"
+#include "orviko/fetch/fetchcycle.h"
+#include "platform/core/paths.h"
+
+namespace pn = profilename;
+
+namespace {
+
+constexpr const char* kModule = "TRANSFER";
+
+// Whatever the rule, a directory keeps at most this many images.
+constexpr int kMostKept = 500;
+constexpr int kDefaultKeep = 2;
+constexpr std::time_t kSecondsPerDay = 86400;
+// Images whose time lies before 1980 (years since 1900) have no real date to age by.
+constexpr int kFirstDatedYear = 80;
+
+enum class KeepBy { Nothing, Count, Age };
+
+struct RetentionRule {
+  KeepBy by{KeepBy::Nothing};
+  int keep{0};             // images, by count
+  std::time_t limit{0};    // seconds, by age
+};
+
+// A keep value of 0 (or a negative one, which no dialog writes) sets no limit: a damaged
+// value never deletes a whole directory.
+RetentionRule ruleOf(const ResString& section) {
+  const ProfileFile config;
+  const ResString keepBy = config.GetText(section, pn::kDirectoryKeepBy, ResString(pn::kDirectoryKeepByAge).Text());
+  const int keep = config.GetInt(section, pn::kDirectoryKeep, kDefaultKeep);
+  if (keep <= 0) return {};
+  if (std::string_view(keepBy.Text()) == ResString(pn::kDirectoryKeepByCount).Text())
+    return {KeepBy::Count, std::min(keep, kMostKept), 0};
+  return {KeepBy::Age, 0, static_cast<std::time_t>(keep) * kSecondsPerDay};
+}
+
+bool expired(const RetentionRule& rule, const ImageFileRecord& record, int left, std::time_t now) {
+  switch (rule.by) {
+    case KeepBy::Nothing: return left > kMostKept;
+    case KeepBy::Count: return left > rule.keep;
+    case KeepBy::Age:
+      if (record.imageTime.tm_year < kFirstDatedYear) return false;
+      return now - record.timeValue >= rule.limit || left > kMostKept;
+  }
+  return false;
+}
+
+std::string companionTextName(const std::string& name) {
+  const std::string extension = FileExtension(name);
+  const std::string stem = extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);
+  return stem + "." + ResString(textnumber::kTextExtension).Text();
+}
+
+void deleteImage(const std::string& directory, const std::string& name) {
+  ::unlink(JoinPath(directory, name).Text());
+  const std::string text = JoinPath(directory, companionTextName(name)).Text();
+  ::unlink(platform::ResolveCaseInsensitive(text).c_str());
+}
+
+void applyTo(const std::string& directory, const RetentionRule& rule, std::time_t now,
+             std::vector<ImageFileRecord>& records) {
+  const int count = ListImageFiles(directory, &records, IsImageFileName, std::numeric_limits<int>::max());
+  for (int i = 0; i < count; ++i)
+    if (expired(rule, records[static_cast<std::size_t>(i)], count - i, now))
+      deleteImage(directory, records[static_cast<std::size_t>(i)].name);
+}
+
+bool sameLastCharacter(std::string_view a, std::string_view b) {
+  return !a.empty() && !b.empty() && a.back() == b.back();
+}
+
+}  // namespace
+
+void ApplyRetention(const FetchCycle& cycle, const char* target) {
+  if (!cycle.AutoFetch()) return;
+  if (ProfileFile().GetInt(pn::kSettings, pn::kDeleteOld, 1) == 0) return;
+  std::vector<ImageFileRecord> records;
+  try {
+    records.reserve(kMaxImageFiles + 1);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, 351);
+    return;
+  }
+  const std::time_t now = cycle.Now();
+  // Series that share a directory share its section and rule: one listing does for all.
+  std::set<std::string> done;
+  const int count = SeriesCount();
+  for (int n = 1; n <= count; ++n) {
+    const ResString id = SeriesId(n);
+    const std::string name = SeriesDirectoryName(id.Text()).Text();
+    if (!IsPlainSubdirectory(name) || !done.insert(name).second) continue;
+    const std::string directory = SeriesImageDir(id.Text()).Text();
+    if (target && !sameLastCharacter(directory, target)) continue;
+    applyTo(directory, ruleOf(DirectorySection(id.Text())), now, records);
+  }
+}

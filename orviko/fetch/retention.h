@@ -1,0 +1,13 @@
+// Retention: old images of the series directories are deleted by each directory's rule,
+// [Hakemisto.dir] Säilytystapa ("Aika": by age, "Lukumäärä": by count) and Säilytä (days or
+// images), with the text file beside each, unless [Asetukset] PoistaVanhat is 0. Only the copy
+// of the program that keeps the image store deletes anything.
+#pragma once
+
+class FetchCycle;
+
+// One pass over every series, own ones included; with `target` (a directory that a file is
+// about to be filed into) only over the series whose image directory ends with the same
+// character. A series directory that is not a plain subdirectory of the images' base is left
+// alone. A directory never keeps more than 500 images.
+void ApplyRetention(const FetchCycle& cycle, const char* target);

@@ -1,0 +1,207 @@
+// The fetch cycle: its schedule, the fetch list it writes for the modem program, the real
+// modem program started and watched until it has ended, and the pace of the filing and
+// retention passes.
+#include <QTest>
+
+#include "orviko/fetch/tests/fetchtest.h"
+#include "platform/comm/tests/ptypair.h"
+#include "platform/core/wintypes.h"
+#include "platform/gui/templatedialog.h"
+#include "testsupport/childprocess.h"
+#include "testsupport/modaldriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fetchtest::FetchTest;
+using fetchtest::testNow;
+
+const fetchtest::Series kRadar{"RAD", "R", "Tutka"};
+
+class FetchCycleTest : public FetchTest {
+ protected:
+  // The real modem program on a pseudo-terminal, running `macro` from the working directory.
+  std::string modemCommand(const std::string& macro) {
+    testsupport::writeFile(workspace_.windir() / "TELVARI.INI",
+                           "[Config]\nPort=" + pty_.slavePath() + "\nMacroDelay=0\nHakemisto=SIIRTO\n");
+    testsupport::writeFile(workspace_.cwd() / "case.tmk", macro);
+    return "Komento=telvari.exe -mcase.tmk\n";
+  }
+  // Ticks as the main window's timer does, the clock a second on each time.
+  static void tick(FetchCycle& cycle, int times = 1, bool busy = false) {
+    for (int i = 0; i < times; ++i) {
+      ++testNow;
+      cycle.Tick(busy);
+    }
+  }
+  // Ticks until the fetch has ended, keeping the windows alive.
+  static bool tickUntilEnded(FetchCycle& cycle) {
+    return QTest::qWaitFor([&] {
+      tick(cycle);
+      return cycle.State() != FetchState::Fetching;
+    }, 30000);
+  }
+  // The fetch list as ORVIKO.INI holds it, with its final space (which a reader of the value
+  // does not see).
+  std::string fetchList() const {
+    const std::string text = config();
+    const std::size_t start = text.find("\nParam=");
+    if (start == std::string::npos) return "(none)";
+    const std::size_t end = text.find('\n', start + 1);
+    return text.substr(start + 7, end - start - 7);
+  }
+
+  testsupport::PtyPair pty_;
+};
+
+TEST_F(FetchCycleTest, AFetchStartsOnceTheIntervalHasPassed) {
+  writeStore({kRadar}, "Edellinen=" + std::to_string(testNow - 1799) + "\n");
+  {
+    auto cycle = keepingCycle();
+    cycle->SetInterval(30);
+    EXPECT_EQ(cycle->State(), FetchState::Waiting);
+    cycle->Tick(false);
+    EXPECT_EQ(cycle->State(), FetchState::Waiting);
+    EXPECT_EQ(value("Tietoliikenne", "Edellinen"), std::to_string(testNow - 1799));
+  }
+  writeStore({kRadar}, "Edellinen=" + std::to_string(testNow - 1801) + "\n");
+  auto cycle = keepingCycle();
+  cycle->SetInterval(30);
+  cycle->Tick(false);
+  EXPECT_EQ(cycle->State(), FetchState::Fetching);
+  EXPECT_EQ(cycle->LastFetchTime(), testNow);
+  EXPECT_EQ(value("Tietoliikenne", "Edellinen"), std::to_string(testNow));
+  // Without a command nothing was started, and the next tick ends the fetch.
+  EXPECT_FALSE(cycle->WatchingModem());
+  tick(*cycle);
+  EXPECT_EQ(cycle->State(), FetchState::Waiting);
+}
+
+// Own series are the user's, and a directory whose name starts with no letter or digit names
+// no product; the fixed letters come first with their count of 99.
+TEST_F(FetchCycleTest, TheFetchListNamesTheServiceSeriesWithTheirCountsAndNewestFiles) {
+  writeStore({{"SAT", "S", "Satelliitti"}, kRadar, {"USER1", "U1", "Oma"}, {"RIKKI", "../x", "Rikki"}},
+             "Komento=puuttuva.exe -mhaku.tmk\n",
+             "[Hakemisto.S]\nHae=12\nViimeinenTiedosto=19951203142000\n[Hakemisto.A]\nHae=3\n");
+  EXPECT_EQ(ServiceSeriesLetters(), "SR");
+  auto cycle = keepingCycle();
+  cycle->FetchNow();
+  EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 S:12:19951203142000 R:05:0 ");
+  // The program could not be started: no task to watch, and the next tick ends the fetch.
+  EXPECT_EQ(cycle->State(), FetchState::Fetching);
+  EXPECT_FALSE(cycle->WatchingModem());
+  tick(*cycle);
+  EXPECT_EQ(cycle->State(), FetchState::Idle);
+}
+
+TEST_F(FetchCycleTest, FetchingOnRequestRunsTheModemProgramMinimisedUntilItEnds) {
+  writeStore({kRadar}, modemCommand("WAIT 10\nQUIT\n") + "Edellinen=12345\n");
+  auto cycle = keepingCycle();
+  cycle->SetInterval(0);
+  cycle->FetchNow();
+  EXPECT_EQ(cycle->State(), FetchState::Fetching);
+  ASSERT_TRUE(cycle->WatchingModem());
+  EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 R:05:0 ");
+  EXPECT_EQ(value("Tietoliikenne", "Edellinen"), std::to_string(testNow));
+
+  const std::vector<testsupport::StartedProcess> started = testsupport::StartedProcesses();
+  const auto modem = std::find_if(started.begin(), started.end(), [](const auto& c) { return c.name == "telvari"; });
+  ASSERT_NE(modem, started.end());
+  EXPECT_NE(modem->environment.find(std::string("PILVIKKO_SHOW=") + std::to_string(SW_MINIMIZE) + '\0'),
+            std::string::npos);
+  // A second request while the fetch runs changes nothing.
+  cycle->FetchNow();
+  EXPECT_EQ(value("Tietoliikenne", "Edellinen"), std::to_string(testNow));
+
+  ASSERT_TRUE(tickUntilEnded(*cycle));
+  EXPECT_EQ(cycle->State(), FetchState::Idle);
+  EXPECT_FALSE(cycle->WatchingModem());
+  EXPECT_EQ(fetchList(), "");
+  for (const auto& child : testsupport::StartedProcesses()) EXPECT_NE(child.pid, modem->pid) << "left unreaped in state " << child.state;
+}
+
+// With Odota set, what is in the download directory waits for the modem program to end.
+TEST_F(FetchCycleTest, WithOdotaNothingIsFiledWhileTheModemProgramRuns) {
+  writeStore({kRadar}, modemCommand("WAIT 20\nQUIT\n") + "Odota=1\n");
+  arrive("R5121430.GIF", "GIF89a", testsupport::LocalTime(1995, 12, 5, 14, 30));
+  auto cycle = keepingCycle();
+  cycle->FetchNow();
+  ASSERT_TRUE(cycle->WatchingModem());
+  int ticksWhileRunning = 0;
+  // The tick that finds the modem program ended may file at once.
+  for (tick(*cycle); cycle->State() == FetchState::Fetching; tick(*cycle)) {
+    ++ticksWhileRunning;
+    EXPECT_TRUE(fs::exists(download() / "R5121430.GIF"));
+    QTest::qWait(10);
+  }
+  EXPECT_GT(ticksWhileRunning, 20);  // two passes' worth at least
+  tick(*cycle, 10);
+  EXPECT_TRUE(fs::exists(store("KUVAT/R/R5121430.GIF")));
+}
+
+TEST_F(FetchCycleTest, TheFirstPassesComeWithTheThirdTickAndNotWhileBusy) {
+  writeStore({kRadar});
+  arrive("R5121430.GIF", "GIF89a", testsupport::LocalTime(1995, 12, 5, 14, 30));
+  {
+    auto cycle = keepingCycle();
+    tick(*cycle, 2);
+    EXPECT_TRUE(fs::exists(download() / "R5121430.GIF"));
+    tick(*cycle);
+    EXPECT_TRUE(fs::exists(store("KUVAT/R/R5121430.GIF")));
+  }
+  arrive("R5121440.GIF", "GIF89a", testsupport::LocalTime(1995, 12, 5, 14, 40));
+  auto cycle = keepingCycle();
+  tick(*cycle, 3, true);
+  tick(*cycle, 9);
+  EXPECT_TRUE(fs::exists(download() / "R5121440.GIF"));
+  tick(*cycle);
+  EXPECT_TRUE(fs::exists(store("KUVAT/R/R5121440.GIF")));
+}
+
+TEST_F(FetchCycleTest, TheFetchDialogChoosesTheProductsOrCancelsTheFetch) {
+  writeStore({{"SAT", "S", "Satelliitti"}, kRadar}, "Komento=puuttuva.exe\nKysySarjat=1\n");
+  auto cycle = keepingCycle();
+  testsupport::WhenNextModalAppears([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  cycle->FetchNow();
+  EXPECT_EQ(cycle->State(), FetchState::Fetching);
+  EXPECT_EQ(fetchList(), "(none)");
+  tick(*cycle);
+  EXPECT_EQ(cycle->State(), FetchState::Idle);
+
+  testsupport::WhenNextModalAppears([](QWidget* window) {
+    auto* dialog = qobject_cast<platform::TemplateDialog*>(window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->ListSetSel(561, true, 0);
+    dialog->CheckDlgButton(562, platform::BST_CHECKED);
+    dialog->button(800)->click();
+  });
+  cycle->FetchNow();
+  EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 S:05:0 _:99:0 ");
+}
+
+TEST_F(FetchCycleTest, OnlyTheCopyThatFetchesEmptiesTheFetchListAtTheEnd) {
+  writeStore({kRadar}, "Param=A:99:0 \n");
+  {
+    FetchCycle other(nullptr, fetchtest::testClock);
+    other.Initialise(false, false);
+    other.FetchNow();
+    other.Tick(false);
+    EXPECT_EQ(other.State(), FetchState::Idle);
+  }
+  EXPECT_EQ(fetchList(), "A:99:0 ");
+  keepingCycle().reset();
+  EXPECT_EQ(fetchList(), "");
+}
+
+// A negative interval (a damaged or imported setting) would start a fetch at every tick.
+TEST_F(FetchCycleTest, ANegativeIntervalMeansOnRequestOnly) {
+  writeStore({kRadar}, "Komento=puuttuva.exe\n");
+  auto cycle = keepingCycle();
+  cycle->SetInterval(-5);
+  EXPECT_EQ(cycle->Interval(), 0);
+  EXPECT_EQ(cycle->State(), FetchState::Idle);
+  tick(*cycle);
+  EXPECT_EQ(value("Tietoliikenne", "Edellinen"), "");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// What the fetching tests share: the configuration tests' workspace and string library, an
+// image store in the working directory (KUVAT, TAUSTAT, EDUSTAT, LUETTELO, PAIVITYS and the
+// download directory SIIRTO) with a catalogue of series, files arriving in the download
+// directory, and a window of this process that records the notices of arrived files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orviko/core/tests/configfixture.h"
+#include "orviko/fetch/fetchcycle.h"
+#include "platform/core/dostime.h"
+#include "platform/core/profile.h"
+#include "platform/gui/guiapp.h"
+#include "platform/gui/rendezvous.h"
+#include "testsupport/localtime.h"
+
+namespace fetchtest {
+
+namespace fs = std::filesystem;
+
+struct Series {
+  std::string id;
+  std::string directory;
+  std::string description;
+};
+
+// The cycles of the tests run on this clock, which a test sets.
+inline std::time_t testNow = 0;
+inline std::time_t testClock() { return testNow; }
+
+class FetchTest : public configtest::ConfigTest {
+ protected:
+  FetchTest() {
+    platform::InstallQtDispatchHook();
+    testNow = testsupport::LocalTime(1995, 12, 5, 14, 37);
+    for (const char* directory : {"KUVAT", "TAUSTAT", "EDUSTAT", "LUETTELO", "PAIVITYS", "SIIRTO"})
+      fs::create_directories(workspace_.cwd() / directory);
+    QObject::connect(&listener_, &platform::Rendezvous::noticeReceived,
+                     [this](const platform::Notice& notice) { notices_.emplace_back(notice.text.toStdString()); });
+  }
+
+  // ORVIKO.INI: the store's directories and the catalogue of `series`, with `transfer` keys
+  // ("Key=value\n" lines) in [Tietoliikenne] (the download directory SIIRTO unless they name
+  // another) and further `sections`.
+  void writeStore(const std::vector<Series>& series, const std::string& transfer = "",
+                  const std::string& sections = "") const {
+    const std::string download = transfer.find("Hakemisto=") == std::string::npos ? "Hakemisto=SIIRTO\n" : "";
+    std::string ini = sections + "[Tietoliikenne]\n" + download + transfer + "[Sarjat]\nKuvat=KUVAT\nTaustat=TAUSTAT\n"
+                      "Edustat=EDUSTAT\nLuettelot=LUETTELO\nPäivitykset=PAIVITYS\nLkm=" + std::to_string(series.size()) + "\n";
+    for (std::size_t n = 0; n < series.size(); ++n) ini += "Sarja" + std::to_string(n + 1) + "=" + series[n].id + "\n";
+    for (const Series& s : series) ini += "[Sarja." + s.id + "]\nKuvaus=" + s.description + "\nHakemisto=" + s.directory + "\n";
+    writeConfig(ini);
+  }
+
+  fs::path download() const { return workspace_.cwd() / "SIIRTO"; }
+  fs::path store(const std::string& relative) const { return workspace_.cwd() / relative; }
+
+  // A file delivered into the download directory, dated `time`.
+  fs::path arrive(const std::string& name, const std::string& bytes, std::time_t time) const {
+    const fs::path path = download() / name;
+    testsupport::writeFile(path, bytes);
+    configtest::setFileTime(path, time);
+    return path;
+  }
+  static std::string wrapped(const std::string& tag, const std::string& newName, const std::string& content) {
+    return tag + "\r\nmitä tahansa\r\n" + newName + "\r\n" + content;
+  }
+
+  std::string value(const std::string& section, const std::string& key) const {
+    return platform::ProfileString(section, key, "", configPath().string());
+  }
+  std::vector<std::string> downloadNames() const { return namesIn(download()); }
+  static std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::time_t modified(const fs::path& path) {
+    std::time_t time = 0;
+    EXPECT_TRUE(platform::FileModificationTime(path.string(), time)) << path;
+    return time;
+  }
+
+  // The cycle of the copy that keeps the image store, on the test's clock.
+  std::unique_ptr<FetchCycle> keepingCycle(bool canFetch = true) const {
+    auto cycle = std::make_unique<FetchCycle>(nullptr, testClock);
+    cycle->Initialise(true, canFetch);
+    return cycle;
+  }
+
+  // The notices that reached a main window of this process.
+  std::vector<std::string> notices_;
+
+ private:
+  platform::Rendezvous listener_{"ZEFAppMain"};
+};
+
+}  // namespace fetchtest

@@ -1,0 +1,23 @@
+// filingvictim: one filing pass of the program's own filing over the image store of the
+// current directory and the ORVIKO.INI of $PILVIKKO_WINDIR, as the copy of the program that
+// keeps the store runs it. The test of nothing lost kills it at random points of the pass.
+#include <QCoreApplication>
+
+#include "orviko/core/processvalues.h"
+#include "orviko/core/resstring.h"
+#include "orviko/fetch/fetchcycle.h"
+#include "orviko/fetch/filing.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const HINSTANCE library = LoadStringLibrary(kLocaleLetter);
+  if (library <= HANDLE_ERROR_LIMIT) return 1;
+  SetStringLibrary(library);
+  {
+    FetchCycle cycle(nullptr);
+    cycle.Initialise(true, true);
+    ProcessArrivals(cycle);
+  }
+  SetStringLibrary(0);
+  return 0;
+}

@@ -1,0 +1,113 @@
+// Retention: by count, by age, the cap of 500, the text files beside the images, the target of
+// a filing, and directories that are not the package's to clean.
+#include "orviko/fetch/retention.h"
+#include "orviko/fetch/tests/fetchtest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fetchtest::FetchTest;
+using fetchtest::Series;
+using fetchtest::testNow;
+
+class RetentionTest : public FetchTest {
+ protected:
+  // Image i of a directory: ten-minute steps from 1 December 1995 at noon on, dated so.
+  static std::string imageName(char letter, int i) {
+    const int minutes = 12 * 60 + 10 * i;
+    char name[32];
+    std::snprintf(name, sizeof name, "%c12%02d%02d%d.GIF", letter, 1 + minutes / 1440, minutes / 60 % 24,
+                  minutes % 60 / 10);
+    return name;
+  }
+  void addImages(const std::string& directory, int count, bool withTexts = false) const {
+    fs::create_directories(store("KUVAT/" + directory));
+    for (int i = 0; i < count; ++i) {
+      const std::string name = imageName(directory[0], i);
+      const fs::path path = store("KUVAT/" + directory + "/" + name);
+      testsupport::writeFile(path, "kuva");
+      configtest::setFileTime(path, testsupport::LocalTime(1995, 12, 1, 12) + 600 * i);
+      if (withTexts) testsupport::writeFile(store("KUVAT/" + directory + "/" + name.substr(0, 8) + ".TXT"), "teksti");
+    }
+  }
+  std::vector<std::string> images(const std::string& directory) const { return namesIn(store("KUVAT/" + directory)); }
+  void retain(const char* target = nullptr) const { ApplyRetention(*keepingCycle(), target); }
+};
+
+TEST_F(RetentionTest, ByCountTheNewestAreKeptWithTheirTexts) {
+  writeStore({{"RAD", "R", "Tutka"}}, "", "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=3\n");
+  addImages("R", 5, true);
+  retain();
+  EXPECT_EQ(images("R"), (std::vector<std::string>{"R1201122.GIF", "R1201122.TXT", "R1201123.GIF", "R1201123.TXT",
+                                                   "R1201124.GIF", "R1201124.TXT"}));
+}
+
+// By age, with the default of two days: an image whose time code reads as 1970 has no date
+// to age by.
+TEST_F(RetentionTest, ByAgeImagesWithoutARealDateStay) {
+  writeStore({{"RAD", "R", "Tutka"}});
+  addImages("R", 3);
+  testsupport::writeFile(store("KUVAT/R/R0001120.GIF"), "1970");
+  configtest::setFileTime(store("KUVAT/R/R0001120.GIF"), testsupport::LocalTime(1995, 12, 1, 12));
+  testNow = testsupport::LocalTime(1995, 12, 3, 12, 10);  // image 1 is exactly two days old
+  retain();
+  EXPECT_EQ(images("R"), (std::vector<std::string>{"R0001120.GIF", imageName('R', 2)}));
+}
+
+// A directory of 600 images keeps the newest 500, whatever its rule; all of them are listed,
+// not a first 512 in the file system's order.
+TEST_F(RetentionTest, NoDirectoryKeepsMoreThan500) {
+  writeStore({{"RAD", "R", "Tutka"}, {"SAT", "S", "Satelliitti"}}, "", "[Hakemisto.R]\nSäilytä=0\n[Hakemisto.S]\nSäilytystapa=Lukumäärä\nSäilytä=900\n");
+  addImages("R", 600);
+  addImages("S", 520);
+  retain();
+  const std::vector<std::string> kept = images("R");
+  ASSERT_EQ(kept.size(), 500u);
+  EXPECT_EQ(kept.front(), imageName('R', 100));
+  EXPECT_EQ(images("S").size(), 500u);
+}
+
+TEST_F(RetentionTest, ATargetLimitsThePassToTheSeriesOfItsLetter) {
+  writeStore({{"RAD", "R", "Tutka"}, {"SAT", "S", "Satelliitti"}}, "",
+             "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=1\n[Hakemisto.S]\nSäilytystapa=Lukumäärä\nSäilytä=1\n");
+  addImages("R", 3);
+  addImages("S", 3);
+  retain("./KUVAT/S");
+  EXPECT_EQ(images("R").size(), 3u);
+  EXPECT_EQ(images("S"), std::vector<std::string>{imageName('S', 2)});
+}
+
+// Retention deletes nothing when switched off, in a copy that does not keep the store, or
+// where a setting is damaged.
+TEST_F(RetentionTest, NothingIsDeletedWhenRetentionIsOffOrItsValueDamaged) {
+  writeStore({{"RAD", "R", "Tutka"}}, "", "[Asetukset]\nPoistaVanhat=0\n[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=1\n");
+  addImages("R", 3);
+  retain();
+  EXPECT_EQ(images("R").size(), 3u);
+
+  writeStore({{"RAD", "R", "Tutka"}}, "", "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=1\n");
+  FetchCycle other(nullptr, fetchtest::testClock);
+  other.Initialise(false, false);
+  ApplyRetention(other, nullptr);
+  EXPECT_EQ(images("R").size(), 3u);
+
+  writeStore({{"RAD", "R", "Tutka"}}, "", "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=-1\n");
+  retain();
+  EXPECT_EQ(images("R").size(), 3u);
+}
+
+// A series directory from the service that is absolute or climbs out of the images' base is
+// never cleaned.
+TEST_F(RetentionTest, OnlyDirectoriesBelowTheBaseAreCleaned) {
+  const fs::path outside = workspace_.root() / "R";
+  fs::create_directories(outside);
+  testsupport::writeFile(outside / "R1201120.GIF", "ei saa poistaa");
+  configtest::setFileTime(outside / "R1201120.GIF", testsupport::LocalTime(1995, 12, 1, 12));
+  writeStore({{"ULOS", "../../R", "Ulos"}, {"JUURI", (workspace_.root() / "R").string(), "Juuri"}}, "",
+             "[Hakemisto.../../R]\nSäilytystapa=Lukumäärä\nSäilytä=1\n");
+  testNow = testsupport::LocalTime(1996, 1, 1);
+  retain();
+  EXPECT_TRUE(fs::exists(outside / "R1201120.GIF"));
+}
+
+}  // namespace

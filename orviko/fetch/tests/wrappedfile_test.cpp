@@ -1,0 +1,64 @@
+// The three lines of a wrapped file and the name its content may take.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "orviko/core/tests/coretest.h"
+#include "orviko/fetch/wrappedfile.h"
+
+namespace {
+
+class WrappedFileTest : public coretest::CoreTest {};
+
+struct HeaderCase {
+  const char* what;
+  std::string bytes;
+  std::optional<WrappedKind> kind;
+  std::string newName;
+  std::size_t contentOffset;
+};
+
+TEST_F(WrappedFileTest, TheThreeLinesWhateverTheirEnds) {
+  const std::string longLine(600, 'x');
+  const HeaderCase cases[] = {
+      {"line feeds", "KZ_KUVA\nrivi\nS5121430.GIF\nGIF89a", WrappedKind::Image, "S5121430.GIF", 26},
+      {"tag in any case", "kz_kuva\r\nrivi\r\nS5121430.GIF\r\nGIF", WrappedKind::Image, "S5121430.GIF", 29},
+      {"every kind", "KZ_ASENNUS\n\nPAKETTI.ARC\n", WrappedKind::Update, "PAKETTI.ARC", 24},
+      {"the byte after a carriage return goes with it", "KZ_TEKSTI\rXrivi\rXA5121430.TXT\rXteksti",
+       WrappedKind::Text, "A5121430.TXT", 31},
+      {"a long second line is cut and its rest is the third", "KZ_LUETTELO\n" + longLine + "\nK\n",
+       WrappedKind::Catalogue, std::string(88, 'x'), 12 + 601},
+      {"not a tag", "GIF89a\nx\ny\n", std::nullopt, "y", 11},
+      {"a tag with more after it", "KZ_KUVAT\nx\ny\n", std::nullopt, "y", 13},
+      {"a short file", "KZ_INI\nrivi", WrappedKind::Settings, "", 11},
+      {"nothing", "", std::nullopt, "", 0},
+  };
+  for (const HeaderCase& c : cases) {
+    const WrappedHeader header = ReadWrappedHeader(c.bytes);
+    EXPECT_EQ(header.kind, c.kind) << c.what;
+    EXPECT_EQ(header.newName, c.newName) << c.what;
+    EXPECT_EQ(header.contentOffset, c.contentOffset) << c.what;
+  }
+}
+
+TEST_F(WrappedFileTest, TheNewNameIsAPlainNameThatTheFilingWouldTakeUp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"S5121430.GIF", "S5121430.GIF"},
+      {"C:\\ORVIKO\\KUVAT\\S5121430.GIF", "S5121430.GIF"},
+      {"../../etc/passwd", "passwd"},
+      {"A:R5121430.GIF", "R5121430.GIF"},
+      {"", ""},
+      {"KUVAT/", ""},
+      {".", ""},
+      {"..", ""},
+      {"x/..", ""},
+      {".piilo", ""},
+      {"XFER.TMP", ""},
+      {"R512\x1b[2J.GIF", ""},
+      {"R5121430.GIF\x7f", ""},
+      {"Sää tänään.TXT", "Sää tänään.TXT"},
+  };
+  for (const auto& [name, plain] : cases) EXPECT_EQ(PlainNewName(name), plain) << name;
+}
+
+}  // namespace
