@@ -21,8 +21,8 @@
 #include "platform/core/dostime.h"
 #include "platform/core/programinfo.h"
 #include "platform/core/timestamp.h"
+#include "readers/gifwriter/gifwriter.h"
 #include "tools/demodata/bmpwriter.h"
-#include "tools/demodata/gifwriter.h"
 #include "tools/demodata/pngwriter.h"
 #include "tools/demodata/weatherscenes.h"
 
@@ -444,7 +444,7 @@ class DemoWriter {
 
   void writeImage(const fs::path& path, const IndexedImage& image, FileKind kind, std::time_t time,
                   PngKind pngKind = PngKind::Palette) {
-    const std::vector<std::uint8_t> encoded = kind == FileKind::Gif   ? EncodeGif(image)
+    const std::vector<std::uint8_t> encoded = kind == FileKind::Gif   ? gifwriter::EncodeGif(image)
                                               : kind == FileKind::Bmp ? EncodeBmp(image)
                                                                       : EncodePng(image, pngKind, kKeyIndex);
     writeFile(path, encoded.data(), encoded.size(), time);
