@@ -78,6 +78,12 @@ constexpr StringResource kEntries[] = {
     {10230, "Kuvasarjaa %s ei ole\nkuvasarjaluettelossa."},
     {10231, "Pilvikko käynnistettiin ensimmäistä kertaa, joten se loi aloitusasennuksen: asetukset (ORVIKO.INI ja TELVARI.INI) hakemistoon %s, kuvahakemistot ja modeemimakrot hakemistoon %s ja sarjaportiksi %s. Kuvasarjoja ei vielä ole."},
     {10232, "Aseta puhelinnumero, sarjaportti sekä palvelun tunnus ja salasana ohjelmalla Kivaro (Pilvikon tiedonsiirtoasetukset). Hae sitten kuvat (Kuvasarja - Hae kuvat) ja tilaa tuotteet tuoteluettelosta (F3)."},
+    // The package's own: saving the shown loop as an animated GIF file.
+    {10240, "Tallenna animaatio"},
+    {10241, "GIF-animaatiot (*.gif)"},
+    {10242, "Tallennetaan animaatiota"},
+    {10243, "Tallennetaan kuvaa %d/%d"},
+    {10244, "Animaatiota ei voitu tallentaa tiedostoon\n%s"},
     {10251, "%s\n Modulissa: %s,\n Rivillä: %d"},
     {10260, "Vapaa muisti: %ld kB, Systeemiresurssit: %d%%\nVapaa levytila %ld / %ld kB"},
     {10311, "Paletti on jo täysi."},
