@@ -49,6 +49,11 @@ inline constexpr int kSaveLoopFilter = 10241;    // "GIF-animaatiot (*.gif)"
 inline constexpr int kSavingLoop = 10242;        // "Tallennetaan animaatiota"
 inline constexpr int kSaveLoopProgress = 10243;  // frame number, count
 inline constexpr int kSaveLoopFailed = 10244;    // path
+inline constexpr int kLookInLabel = 10245;       // "Kansio:"
+inline constexpr int kFileNameLabel = 10246;     // "Tiedoston nimi:"
+inline constexpr int kFileTypeLabel = 10247;     // "Tiedostotyyppi:"
+inline constexpr int kSaveButtonText = 10248;    // "&Tallenna"
+inline constexpr int kReplaceFileQuestion = 10249;  // path
 
 // Failures.
 inline constexpr int kModuleAndLine = 10251;   // "%s\n Modulissa: %s,\n Rivillä: %d"

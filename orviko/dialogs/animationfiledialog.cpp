@@ -4,12 +4,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "orviko/core/messagedialog.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/textnumbers.h"
 
 namespace {
 
 constexpr const char* kGifExtension = ".gif";
+
+QString Text(int number) { return QString::fromUtf8(ResString(number).Text()); }
 
 // The folder of the last save, for the next one in the same run.
 QString& LastFolder() {
@@ -18,15 +21,20 @@ QString& LastFolder() {
 }
 
 // The dialog's own widgets rather than the desktop's, so that it looks and behaves the same
-// everywhere; the name gets its extension before the dialog checks whether it replaces a file.
+// everywhere and speaks the program's language. The name gets its extension before anything
+// is decided about it, and replacing a file is asked in the program's own message dialog.
 class AnimationFileDialog : public QFileDialog {
  public:
   AnimationFileDialog(QWidget* owner, const std::string& seriesName)
-      : QFileDialog(owner, QString::fromUtf8(ResString(textnumber::kSaveLoopCaption).Text()), LastFolder(),
-                    QString::fromUtf8(ResString(textnumber::kSaveLoopFilter).Text())) {
-    setOption(QFileDialog::DontUseNativeDialog);
+      : QFileDialog(owner, Text(textnumber::kSaveLoopCaption), LastFolder(), Text(textnumber::kSaveLoopFilter)) {
+    setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
+    setLabelText(QFileDialog::LookIn, Text(textnumber::kLookInLabel));
+    setLabelText(QFileDialog::FileName, Text(textnumber::kFileNameLabel));
+    setLabelText(QFileDialog::FileType, Text(textnumber::kFileTypeLabel));
+    setLabelText(QFileDialog::Accept, Text(textnumber::kSaveButtonText));
+    setLabelText(QFileDialog::Reject, Text(textnumber::kCancelText));
     // A series name is no path, whatever it holds.
     QString offered = QString::fromStdString(WithGifExtension(seriesName));
     selectFile(offered.replace(QLatin1Char('/'), QLatin1Char('_')));
@@ -35,11 +43,19 @@ class AnimationFileDialog : public QFileDialog {
  protected:
   void accept() override {
     const QStringList chosen = selectedFiles();
-    if (chosen.size() == 1) {
-      const QString named = QString::fromStdString(WithGifExtension(chosen.front().toStdString()));
-      if (named != chosen.front()) selectFile(named);
-    }
+    // A folder typed in is opened, and a choice that is no one file is the dialog's own business.
+    if (chosen.size() != 1 || QFileInfo(chosen.front()).isDir()) return QFileDialog::accept();
+    const QString named = QString::fromStdString(WithGifExtension(chosen.front().toStdString()));
+    if (named != chosen.front()) selectFile(named);
+    if (QFileInfo(named).isFile() && !askToReplace(named)) return;
     QFileDialog::accept();
+  }
+
+ private:
+  bool askToReplace(const QString& path) {
+    const ResString question =
+        FormatText(ResString(textnumber::kReplaceFileQuestion).Text(), {path.toStdString().c_str()});
+    return MessageDialog(ResString(textnumber::kSaveLoopCaption).Text(), question.Text(), 0, true, this);
   }
 };
 
