@@ -28,6 +28,7 @@ class AnimationFileDialog : public QFileDialog {
   AnimationFileDialog(QWidget* owner, const std::string& seriesName)
       : QFileDialog(owner, Text(textnumber::kSaveLoopCaption), LastFolder(), Text(textnumber::kSaveLoopFilter)) {
     setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    setViewMode(QFileDialog::List);  // names only: no column headers outside the program's words
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setLabelText(QFileDialog::LookIn, Text(textnumber::kLookInLabel));
@@ -40,15 +41,24 @@ class AnimationFileDialog : public QFileDialog {
     selectFile(offered.replace(QLatin1Char('/'), QLatin1Char('_')));
   }
 
+  // The file chosen, with its extension.
+  QString Path() const {
+    return path_.isEmpty() ? QString::fromStdString(WithGifExtension(selectedFiles().value(0).toStdString())) : path_;
+  }
+
  protected:
+  // The dialog itself would take the name as typed; the extension is added here, and the
+  // question asked, before the dialog closes on the final name.
   void accept() override {
     const QStringList chosen = selectedFiles();
-    // A folder typed in is opened, and a choice that is no one file is the dialog's own business.
-    if (chosen.size() != 1 || QFileInfo(chosen.front()).isDir()) return QFileDialog::accept();
+    // A folder typed in is opened, and names in a folder that is not there are the dialog's
+    // own business (the save then reports that it could not write).
+    if (chosen.size() != 1 || QFileInfo(chosen.front()).isDir() || !QFileInfo(chosen.front()).dir().exists())
+      return QFileDialog::accept();
     const QString named = QString::fromStdString(WithGifExtension(chosen.front().toStdString()));
-    if (named != chosen.front()) selectFile(named);
     if (QFileInfo(named).isFile() && !askToReplace(named)) return;
-    QFileDialog::accept();
+    path_ = named;
+    QDialog::accept();
   }
 
  private:
@@ -57,6 +67,8 @@ class AnimationFileDialog : public QFileDialog {
         FormatText(ResString(textnumber::kReplaceFileQuestion).Text(), {path.toStdString().c_str()});
     return MessageDialog(ResString(textnumber::kSaveLoopCaption).Text(), question.Text(), 0, true, this);
   }
+
+  QString path_;
 };
 
 }  // namespace
@@ -68,8 +80,8 @@ std::string WithGifExtension(const std::string& name) {
 
 std::string AskAnimationFile(QWidget* owner, const std::string& seriesName) {
   AnimationFileDialog dialog(owner, seriesName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().size() != 1) return {};
-  const QString path = dialog.selectedFiles().front();
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QString path = dialog.Path();
   LastFolder() = QFileInfo(path).absolutePath();
   return path.toStdString();
 }

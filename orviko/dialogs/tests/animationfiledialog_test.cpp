@@ -32,8 +32,15 @@ class AnimationFileDialogTest : public coretest::CoreTest {
       ASSERT_NE(dialog, nullptr);
       if (whileOpen) whileOpen(dialog);
       dialog->setDirectory(QString::fromStdString(workspace_.cwd().string()));
-      nameField(dialog)->setText(typed);
-      QTest::keyClick(nameField(dialog), Qt::Key_Return);
+      // Typed as the user types it: into the name field, which has the focus meanwhile.
+      dialog->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      QLineEdit* name = nameField(dialog);
+      name->setFocus();
+      EXPECT_TRUE(name->hasFocus());
+      name->selectAll();
+      QTest::keyClicks(name, typed);
+      QTest::keyClick(name, Qt::Key_Return);
     });
     return AskAnimationFile(nullptr, series);
   }
