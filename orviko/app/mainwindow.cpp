@@ -226,7 +226,8 @@ QWidget* ZEFAppMain::ClientArea() const { return client_; }
 
 void ZEFAppMain::buildMenu() {
   menuBar_ = platform::BuildMenuBar(this, resources::kMenu300, [this](int id) { Command(id, 0); });
-  // Check marks follow the animation window's state; they are read when a menu opens.
+  // Check marks and the save item follow the animation window's state; they are read when a
+  // menu opens.
   for (QMenu* menu : menuBar_->findChildren<QMenu*>()) {
     connect(menu, &QMenu::aboutToShow, this, &ZEFAppMain::refreshCheckMarks);
     connect(menu, &QMenu::aboutToShow, this, &ZEFAppMain::refreshSaveItem);
