@@ -12,7 +12,7 @@ set(rules
   "readers|readers,platform/core"
   "orviko/core|orviko/core,readers/imagereader.h,platform"
   "orviko/dialogs|orviko/dialogs,orviko/core,readers/imagereader.h,platform"
-  "orviko/display|orviko/display,orviko/dialogs,orviko/core,readers/imagereader.h,platform"
+  "orviko/display|orviko/display,orviko/dialogs,orviko/core,readers/imagereader.h,readers/gifwriter,platform"
   "orviko/fetch|orviko/fetch,orviko/core,platform"
   "orviko/app|orviko,readers/imagereader.h,platform"
   "orviko/main.cpp|orviko,platform"

@@ -26,6 +26,7 @@
 #include "orviko/core/textbar.h"
 #include "orviko/core/textnumbers.h"
 #include "orviko/dialogs/aboutdialog.h"
+#include "orviko/dialogs/animationfiledialog.h"
 #include "orviko/dialogs/productcataloguedialog.h"
 #include "orviko/dialogs/seconddisplay.h"  // animator.h's window accessors need the complete types
 #include "orviko/dialogs/selectseriesdialog.h"
@@ -155,6 +156,7 @@ const ZEFAppMain::CommandEntry ZEFAppMain::kCommands[] = {
        SettingsDialog(&w, w.mode_.flags).Run();
        w.readFetchInterval();
      }},
+    {mc::kSaveAnimation, CommandKind::GrayedInMacro, [](ZEFAppMain& w) { w.saveAnimation(); }},
     {mc::kHelpContents, CommandKind::Plain, [](ZEFAppMain& w) {
        WinHelp(&w, ResString(textnumber::kHelpFile).Text(), HELP_INDEX, 0);
      }},
@@ -226,9 +228,12 @@ QWidget* ZEFAppMain::ClientArea() const { return client_; }
 
 void ZEFAppMain::buildMenu() {
   menuBar_ = platform::BuildMenuBar(this, resources::kMenu300, [this](int id) { Command(id, 0); });
-  // Check marks follow the animation window's state; they are read when a menu opens.
-  for (QMenu* menu : menuBar_->findChildren<QMenu*>())
+  // Check marks and the save item follow the animation window's state; they are read when a
+  // menu opens.
+  for (QMenu* menu : menuBar_->findChildren<QMenu*>()) {
     connect(menu, &QMenu::aboutToShow, this, &ZEFAppMain::refreshCheckMarks);
+    connect(menu, &QMenu::aboutToShow, this, &ZEFAppMain::refreshSaveItem);
+  }
 }
 
 // The message loop translated every key of the program against the main window's table: the
@@ -374,6 +379,17 @@ void ZEFAppMain::showOtherSizeCaption(int size) {
 void ZEFAppMain::refreshCheckMarks() {
   for (int id : {mc::kWindowSize, mc::kSecondWindow, mc::kTextWindow})
     platform::CheckMenuItem(menuBar_, id, animator_->CommandChecked(id));
+}
+
+// Saving needs frames, and is none of the macro presentation's business.
+void ZEFAppMain::refreshSaveItem() {
+  platform::EnableMenuItem(menuBar_, mc::kSaveAnimation, mode_.flags.NotMacro && animator_->CanSaveAnimation());
+}
+
+void ZEFAppMain::saveAnimation() {
+  if (!animator_->CanSaveAnimation()) return;
+  const std::string path = AskAnimationFile(this, animator_->Settings().identifier.Text());
+  if (!path.empty()) animator_->SaveAnimation(path);
 }
 
 void ZEFAppMain::FrameShown() {}

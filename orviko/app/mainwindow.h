@@ -86,6 +86,8 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   void layOut(QSize picture);
   void showOtherSizeCaption(int size);
   void refreshCheckMarks();
+  void refreshSaveItem();
+  void saveAnimation();
   void arm(QTimer& timer);
   void fetchTick();
   void readFetchInterval();

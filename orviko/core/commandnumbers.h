@@ -31,6 +31,8 @@ inline constexpr int kExit = 200;
 inline constexpr int kSelectSeries = 201;
 inline constexpr int kProductCatalogue = 202;
 inline constexpr int kProgramSettings = 212;
+// "Tallenna animaatio...": the shown loop into an animated GIF file; a number of the package's own.
+inline constexpr int kSaveAnimation = 230;
 inline constexpr int kHelpContents = 291;
 inline constexpr int kHelpMainWindow = 292;
 inline constexpr int kAbout = 299;

@@ -52,6 +52,18 @@ inline constexpr int kStarterMade = 10231;      // settings, working directory, 
 inline constexpr int kStarterNextSteps = 10232;  // KIVARO, fetching and ordering
 inline constexpr int kSystemStatus = 10260;     // "Vapaa muisti: %ld kB, ... %ld / %ld kB"
 
+// Saving the shown loop as an animated GIF file.
+inline constexpr int kSaveLoopCaption = 10240;   // "Tallenna animaatio"
+inline constexpr int kSaveLoopFilter = 10241;    // "GIF-animaatiot (*.gif)"
+inline constexpr int kSavingLoop = 10242;        // "Tallennetaan animaatiota"
+inline constexpr int kSaveLoopProgress = 10243;  // frame number, count
+inline constexpr int kSaveLoopFailed = 10244;    // path
+inline constexpr int kLookInLabel = 10245;       // "Kansio:"
+inline constexpr int kFileNameLabel = 10246;     // "Tiedoston nimi:"
+inline constexpr int kFileTypeLabel = 10247;     // "Tiedostotyyppi:"
+inline constexpr int kSaveButtonText = 10248;    // "&Tallenna"
+inline constexpr int kReplaceFileQuestion = 10249;  // path
+
 // Failures.
 inline constexpr int kModuleAndLine = 10251;   // "%s\n Modulissa: %s,\n Rivillä: %d"
 inline constexpr int kInternalError = 10315;   // "Ohjelman sisäinen virhe!"

@@ -25,6 +25,7 @@
 #include "orviko/display/animatorhost.h"
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
+#include "orviko/display/loopsave.h"
 #include "orviko/display/magnifiercursor.h"
 #include "orviko/display/textfile.h"
 #include "platform/core/messages.h"
@@ -411,6 +412,34 @@ void ZEFAppAnimator::ChildClosing(QWidget* closing) {
 
 void ZEFAppAnimator::CopyToClipboard() {
   if (series_) picture_.CopyToClipboard(*series_);
+}
+
+bool ZEFAppAnimator::CanSaveAnimation() const { return !busy_ && series_ && series_->Count() > 0; }
+
+bool ZEFAppAnimator::SaveAnimation(const std::string& path) {
+  if (!CanSaveAnimation()) return false;
+  // Busy keeps the reload check, the select dialog and closing away from the frames being
+  // saved; playback steps are held back until the save ends.
+  busy_ = true;
+  abort_ = false;
+  // Without an owner: disabling the main window below must not disable its Cancel button.
+  MessageWindow wait(nullptr, ResString(textnumber::kSavingLoop).Text(), true, [this] { abort_ = true; });
+  wait.show();
+  QWidget* mainWindow = window();
+  mainWindow->setEnabled(false);
+  const ZoomStack& zoom = picture_.Zoom();
+  const LoopSaveResult result =
+      SaveLoop(*series_, LoopView{zoom.Top(), zoom.Factor()}, settings_->interval, path, abort_,
+               [&wait](int frame, int count) {
+                 wait.SetText(FormatText(ResString(textnumber::kSaveLoopProgress).Text(), {frame, count}).Text());
+               });
+  mainWindow->setEnabled(true);
+  busy_ = false;
+  if (result == LoopSaveResult::Failed) {
+    const ResString notice = FormatText(ResString(textnumber::kSaveLoopFailed).Text(), {path.c_str()});
+    ReportText(1, notice.Text(), nullptr, 0, textnumber::kSaveLoopFailed);
+  }
+  return result == LoopSaveResult::Saved;
 }
 
 int ZEFAppAnimator::RealizeOwnPalette() {

@@ -62,6 +62,12 @@ class ZEFAppAnimator : public QWidget, public PictureSource {
   void ToggleSecondWindow(bool closed);
   void ToggleTextWindow(bool closed);
   void CopyToClipboard();
+  // Whether there is a loop to save: frames are loaded and no load or save is under way.
+  bool CanSaveAnimation() const;
+  // Saves the frames shown, at the shown zoom, as an animated GIF file at `path`, with a wait
+  // window whose Cancel stops it; a failure is shown as a notice. While it runs the window is
+  // busy and the main window disabled, as during a load. False unless the file was saved.
+  bool SaveAnimation(const std::string& path);
   // The main window asks on palette changes and activation; the number of changed entries.
   virtual int RealizeOwnPalette();
   // Closes the second and text windows; false (and they open again) while loading.

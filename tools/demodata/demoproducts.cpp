@@ -7,8 +7,8 @@
 
 #include "platform/core/dostime.h"
 #include "platform/core/timestamp.h"
+#include "readers/gifwriter/gifwriter.h"
 #include "tools/demodata/bmpwriter.h"
-#include "tools/demodata/gifwriter.h"
 
 namespace demodata {
 
@@ -153,7 +153,7 @@ const char* Extension(FileKind kind) {
 
 std::vector<std::uint8_t> EncodePicture(const IndexedImage& image, FileKind kind, PngKind png) {
   switch (kind) {
-    case FileKind::Gif: return EncodeGif(image);
+    case FileKind::Gif: return gifwriter::EncodeGif(image);
     case FileKind::Bmp: return EncodeBmp(image);
     case FileKind::Png: return EncodePng(image, png, kKeyIndex);
   }

@@ -1,31 +1,12 @@
-// A picture of palette indices, top row first, with its colour table: what the demo's GIF and
-// BMP files are written from.
+// The demo's pictures are the GIF writer's indexed images: palette indices, top row first, with
+// their colour table; the BMP and PNG writers of the demo take the same.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "readers/gifwriter/indexedimage.h"
 
 namespace demodata {
 
-struct Rgb {
-  std::uint8_t red{0};
-  std::uint8_t green{0};
-  std::uint8_t blue{0};
-};
-
-struct IndexedImage {
-  int width{0};
-  int height{0};
-  std::vector<Rgb> palette;           // at most 256 entries
-  std::vector<std::uint8_t> pixels;   // width * height indices, top row first
-
-  IndexedImage() = default;
-  IndexedImage(int w, int h, std::vector<Rgb> colours, std::uint8_t fill = 0)
-      : width(w), height(h), palette(std::move(colours)),
-        pixels(static_cast<std::size_t>(w) * h, fill) {}
-
-  std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+using gifwriter::IndexedImage;
+using gifwriter::Rgb;
 
 }  // namespace demodata

@@ -213,9 +213,9 @@ TEST(InstalledHelpDocument, EveryLinkAndEveryMessageTopicIsThere) {
   ASSERT_TRUE(document);
   // The pop-up topics of the main program's messages, numbered by their texts, and the topics
   // of the modem program and the settings program.
-  for (long context : {10205L, 10206L, 10210L, 10221L, 10222L, 10224L, 10226L, 10227L, 10230L, 10231L, 10311L,
-                       10315L, 10321L, 10322L, 10391L, 10501L, 10502L, 10503L, 10601L, 10900L, 10901L, 10902L,
-                       10911L, 10921L, 200L, 400L})
+  for (long context : {10205L, 10206L, 10210L, 10221L, 10222L, 10224L, 10226L, 10227L, 10230L, 10231L, 10244L,
+                       10311L, 10315L, 10321L, 10322L, 10391L, 10501L, 10502L, 10503L, 10601L, 10900L, 10901L,
+                       10902L, 10911L, 10921L, 200L, 400L})
     EXPECT_NE(document->topic(context), nullptr) << context;
   for (const HelpTopic& topic : document->topics()) {
     for (auto it = QRegularExpression("\\[\\[(\\d+)\\]\\]").globalMatch(topic.body); it.hasNext();) {

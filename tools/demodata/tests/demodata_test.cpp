@@ -6,12 +6,12 @@
 
 #include "platform/core/dostime.h"
 #include "platform/core/profile.h"
+#include "readers/gifwriter/gifwriter.h"
 #include "readers/tests/readertest.h"
 #include "testsupport/localtime.h"
 #include "testsupport/workspace.h"
 #include "tools/demodata/bmpwriter.h"
 #include "tools/demodata/demoproducts.h"
-#include "tools/demodata/gifwriter.h"
 #include "tools/demodata/weatherscenes.h"
 
 namespace {
@@ -69,7 +69,7 @@ class EncodedPictureTest : public ::testing::TestWithParam<PictureCase> {
 TEST_P(EncodedPictureTest, GifReadsBackThroughGifpix) {
   const PictureCase& c = GetParam();
   const IndexedImage image = testPicture(c.width, c.height, c.colours, c.noisy);
-  writeBytes(workspace_.cwd() / "P0000000.GIF", demodata::EncodeGif(image));
+  writeBytes(workspace_.cwd() / "P0000000.GIF", gifwriter::EncodeGif(image));
   readertest::LoadedReader reader("GIFPIX.DLL");
   ASSERT_TRUE(reader.loaded());
   const auto dib = reader.Read(workspace_.cwd() / "P0000000.GIF");
