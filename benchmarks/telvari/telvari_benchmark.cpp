@@ -1,7 +1,13 @@
-// telvari_benchmark [megabytes]: receives a set of files (5 MB unless told) from the service
-// simulator over a pseudo-terminal with no line-rate limit, with the demo fetch macro, and
-// reports the throughput and the CPU time the modem program used; then keeps a connected
-// modem program idle for ten seconds and reports its CPU time over that span.
+// telvari_benchmark [--megabytes N] [--paced-kilobytes N] [--runs N] [pty|tcp|paced|idle...]:
+//   pty    receives a set of files (5 MB unless told) from the service simulator over a
+//          pseudo-terminal with no line-rate limit, with the demo fetch macro: throughput and
+//          the CPU time of the modem program;
+//   tcp    the same over a loopback connection (Port=tcp:...);
+//   paced  a smaller fetch through a strictly paced 57600 bit/s line with characters arriving
+//          one at a time: how close the transfer comes to the stop-and-wait limit of the line,
+//          and the modem program's CPU time over it;
+//   idle   a connected modem program left idle for ten seconds: its CPU time over that span.
+// Each transfer runs --runs times (3 unless told); the summaries give min and median.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchmarks/telvari/pacedrelay.h"
 #include "platform/core/dostime.h"
 
 extern char** environ;
@@ -66,9 +74,6 @@ class Session {
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "products");
     fs::create_directories(root_ / "downloads");
-    std::ofstream(root_ / "windows/TELVARI.INI")
-        << "[Config]\nPort=" << (root_ / "modem").string() << "\nMacroDelay=0\nHakemisto="
-        << (root_ / "downloads").string() << "\n[AutoLogin]\nNumber=1\nInit=Z\nDialMethod=DT\n";
     std::ofstream(root_ / "windows/ORVIKO.INI")
         << "[Tietoliikenne]\nKäyttäjä=bench\nSalasana=mark\nParam=S:99:0 \n";
     fs::copy_file(fs::path(MACRO_DIR) / "haku.tmk", root_ / "work/haku.tmk");
@@ -93,18 +98,33 @@ class Session {
       platform::SetFileModificationTime(path.string(), 818000000 + static_cast<std::time_t>(i) * 60);
     }
   }
-  bool startSimulator() {
-    simulator_ = spawn({std::string(PROGRAM_DIR) + "/servicesim", "--link", (root_ / "modem").string(),
-                        "--products", (root_ / "products").string(), "--log", (root_ / "simulator.log").string()},
-                       root_ / "simulator.out");
-    for (int i = 0; i < 500 && !fs::exists(root_ / "modem"); ++i)
+  // The simulator on a pseudo-terminal (reached through the link root/modem), or listening on
+  // a loopback port; returns the Port value that reaches it, empty when it did not start.
+  std::string startSimulator(bool network = false) {
+    std::vector<std::string> args = {std::string(PROGRAM_DIR) + "/servicesim", "--products",
+                                      (root_ / "products").string(), "--log", (root_ / "simulator.log").string()};
+    if (network) args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+    else args.insert(args.end(), {"--link", (root_ / "modem").string()});
+    simulator_ = spawn(args, root_ / "simulator.out");
+    for (int i = 0; i < 500; ++i) {
+      std::string first;
+      std::getline(std::ifstream(root_ / "simulator.out"), first);
+      if (!first.empty() && (network || fs::exists(root_ / "modem"))) return network ? first : (root_ / "modem").string();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(root_ / "modem");
+    }
+    return {};
+  }
+  void usePort(const std::string& port) {
+    std::ofstream(root_ / "windows/TELVARI.INI")
+        << "[Config]\nPort=" << port << "\nSpeed=10\nMacroDelay=0\nHakemisto=" << (root_ / "downloads").string()
+        << "\n[AutoLogin]\nNumber=1\nInit=Z\nDialMethod=DT\n";
+  }
+  pid_t startTelvari(const std::string& macro) {
+    return spawn({std::string(PROGRAM_DIR) + "/telvari", "-m" + macro}, root_ / "telvari.out");
   }
   Run runTelvari(const std::string& macro) {
     const auto started = Clock::now();
-    const pid_t pid = spawn({std::string(PROGRAM_DIR) + "/telvari", "-m" + macro}, root_ / "telvari.out");
-    return waitFor(pid, started);
+    return waitFor(startTelvari(macro), started);
   }
   std::uintmax_t receivedBytes() const {
     std::uintmax_t total = 0;
@@ -124,42 +144,132 @@ fs::path freshRoot(const char* name) {
   return root;
 }
 
+void removeRoot(const fs::path& root) {
+  if (getenv("KEEP")) std::printf("kept %s\n", root.c_str());
+  else fs::remove_all(root.parent_path());
+}
+
 constexpr const char* kConnect =
     "TRANSMITLF \"ATZ\"\nWAITFOR 20 OK\nTRANSMITLF \"ATDT1\"\nWAITFOR 20 CONNECT\nWAITFOR 20 \"Tunnus:\"\n"
     "TRANSMITLF \"bench\"\nWAITFOR 20 \"Salasana:\"\nTRANSMITLF \"mark\"\nWAITFOR 20 \"HAKU>\"\n";
 
+struct Figures {
+  std::vector<double> values;
+  void add(double value) { values.push_back(value); }
+  double min() const { return *std::min_element(values.begin(), values.end()); }
+  double median() const {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
+
+// A fetch of `megabytes` in ten files with no line-rate limit, over a pseudo-terminal or a
+// loopback connection.
+void unlimitedTransfer(double megabytes, bool network, int runs) {
+  const std::size_t files = 10;
+  const auto bytesEach = static_cast<std::size_t>(megabytes * 1024 * 1024 / files);
+  Figures seconds, cpu;
+  for (int run = 0; run < runs; ++run) {
+    const fs::path root = freshRoot(network ? "tcp" : "transfer");
+    Session session(root);
+    session.addProducts(files, bytesEach);
+    const std::string port = session.startSimulator(network);
+    if (port.empty()) return;
+    session.usePort(port);
+    const Run result = session.runTelvari("haku.tmk");
+    const double received = static_cast<double>(session.receivedBytes());
+    std::printf("%s: %.0f bytes in %zu files, %.2f s, %.0f KB/s; telvari CPU %.2f s (%.0f%% of the run), exit %d\n",
+                network ? "tcp" : "pty", received, files, result.wallSeconds, received / 1024 / result.wallSeconds,
+                result.cpuSeconds, 100 * result.cpuSeconds / result.wallSeconds, result.status);
+    seconds.add(result.wallSeconds);
+    cpu.add(result.cpuSeconds);
+    removeRoot(root);
+  }
+  std::printf("%s summary: %.2f MB, wall min %.2f s median %.2f s; CPU min %.2f s median %.2f s\n",
+              network ? "tcp" : "pty", megabytes, seconds.min(), seconds.median(), cpu.min(), cpu.median());
+}
+
+// A fetch through the strictly paced relay at 57600 bit/s, characters arriving one at a time.
+void pacedTransfer(double kilobytes, int runs) {
+  constexpr long kRate = 57600;
+  const std::size_t files = 4;
+  const auto bytesEach = static_cast<std::size_t>(kilobytes * 1024 / files);
+  Figures efficiency, load, perCharacter;
+  for (int run = 0; run < runs; ++run) {
+    const fs::path root = freshRoot("paced");
+    Session session(root);
+    session.addProducts(files, bytesEach);
+    const std::string port = session.startSimulator();
+    if (port.empty()) return;
+    bench::PacedRelay relay(kRate, port);
+    if (!relay.ready()) return;
+    session.usePort(relay.programPath());
+    const auto started = Clock::now();
+    const pid_t telvari = session.startTelvari("haku.tmk");
+    relay.watch(telvari);
+    const Run result = waitFor(telvari, started);
+    const bench::PacedTransfer t = relay.finish();
+    if (!t.complete) {
+      std::printf("paced: no complete transfer seen (exit %d)\n", result.status);
+      return;
+    }
+    const double ratio = t.limitSeconds / t.seconds;
+    const double share = t.cpuSeconds / t.seconds;
+    const double micros = 1e6 * t.cpuSeconds / static_cast<double>(t.charactersDown);
+    std::printf("paced %ld bit/s: %.0f bytes received; %ld characters down, %ld up in %.2f s, limit %.2f s: "
+                "efficiency %.4f; telvari CPU %.2f s over the transfer (%.1f%% of a core, %.1f us per character), exit %d\n",
+                kRate, static_cast<double>(session.receivedBytes()), t.charactersDown, t.charactersUp, t.seconds,
+                t.limitSeconds, ratio, t.cpuSeconds, 100 * share, micros, result.status);
+    efficiency.add(ratio);
+    load.add(100 * share);
+    perCharacter.add(micros);
+    removeRoot(root);
+  }
+  std::printf("paced summary: efficiency min %.4f median %.4f; CPU min %.1f%% median %.1f%%; "
+              "per character min %.1f us median %.1f us\n",
+              efficiency.min(), efficiency.median(), load.min(), load.median(), perCharacter.min(),
+              perCharacter.median());
+}
+
+void idleConnection() {
+  const fs::path root = freshRoot("idle");
+  Session session(root);
+  session.writeMacro("short.tmk", std::string(kConnect) + "WAIT 0\nTRANSMITLF \"LOPETA\"\nWAITFOR 20 \"NO CARRIER\"\nQUIT\n");
+  session.writeMacro("idle.tmk", std::string(kConnect) + "WAIT 100\nTRANSMITLF \"LOPETA\"\nWAITFOR 20 \"NO CARRIER\"\nQUIT\n");
+  const std::string port = session.startSimulator();
+  if (port.empty()) return;
+  session.usePort(port);
+  const Run brief = session.runTelvari("short.tmk");
+  const Run idle = session.runTelvari("idle.tmk");
+  const double idleWall = idle.wallSeconds - brief.wallSeconds;
+  const double idleCpu = idle.cpuSeconds - brief.cpuSeconds;
+  std::printf("idle: connected for %.2f s, telvari CPU %.3f s over it (%.2f%% of one core)\n", idleWall, idleCpu,
+              100 * idleCpu / idleWall);
+  removeRoot(root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double megabytes = argc > 1 ? std::atof(argv[1]) : 5.0;
-  const std::size_t files = 10;
-  const auto bytesEach = static_cast<std::size_t>(megabytes * 1024 * 1024 / files);
-
-  {
-    const fs::path root = freshRoot("transfer");
-    Session session(root);
-    session.addProducts(files, bytesEach);
-    if (!session.startSimulator()) return 1;
-    const Run run = session.runTelvari("haku.tmk");
-    const double received = static_cast<double>(session.receivedBytes());
-    std::printf("transfer: %.0f bytes in %zu files, %.2f s, %.0f KB/s; telvari CPU %.2f s (%.0f%% of the run), exit %d\n",
-                received, files, run.wallSeconds, received / 1024 / run.wallSeconds, run.cpuSeconds,
-                100 * run.cpuSeconds / run.wallSeconds, run.status);
-    if (getenv("KEEP")) std::printf("kept %s\n", root.c_str()); else fs::remove_all(root.parent_path());
+  double megabytes = 5.0;
+  double pacedKilobytes = 160.0;
+  int runs = 3;
+  std::vector<std::string> sections;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--megabytes" && i + 1 < argc) megabytes = std::atof(argv[++i]);
+    else if (word == "--paced-kilobytes" && i + 1 < argc) pacedKilobytes = std::atof(argv[++i]);
+    else if (word == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else sections.push_back(word);
   }
-  {
-    const fs::path root = freshRoot("idle");
-    Session session(root);
-    session.writeMacro("short.tmk", std::string(kConnect) + "WAIT 0\nTRANSMITLF \"LOPETA\"\nWAITFOR 20 \"NO CARRIER\"\nQUIT\n");
-    session.writeMacro("idle.tmk", std::string(kConnect) + "WAIT 100\nTRANSMITLF \"LOPETA\"\nWAITFOR 20 \"NO CARRIER\"\nQUIT\n");
-    if (!session.startSimulator()) return 1;
-    const Run brief = session.runTelvari("short.tmk");
-    const Run idle = session.runTelvari("idle.tmk");
-    const double idleWall = idle.wallSeconds - brief.wallSeconds;
-    const double idleCpu = idle.cpuSeconds - brief.cpuSeconds;
-    std::printf("idle: connected for %.2f s, telvari CPU %.3f s over it (%.2f%% of one core)\n", idleWall, idleCpu,
-                100 * idleCpu / idleWall);
-    fs::remove_all(root.parent_path());
+  if (sections.empty()) sections = {"pty", "tcp", "paced", "idle"};
+  for (const std::string& section : sections) {
+    if (section == "pty") unlimitedTransfer(megabytes, false, runs);
+    else if (section == "tcp") unlimitedTransfer(megabytes, true, runs);
+    else if (section == "paced") pacedTransfer(pacedKilobytes, runs);
+    else if (section == "idle") idleConnection();
+    else std::fprintf(stderr, "unknown section %s\n", section.c_str());
   }
   return 0;
 }

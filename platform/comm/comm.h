@@ -1,13 +1,20 @@
-// The serial communications driver of the programs (OpenComm, SetCommState, ReadComm,
-// WriteComm, GetCommError, CloseComm and the break functions) over Qt SerialPort.
+// The communications driver of the programs (OpenComm, SetCommState, ReadComm, WriteComm,
+// GetCommError, CloseComm and the break functions), with two kinds of line behind the same
+// calls:
 //
-// "COM1" to "COM4" (any case) are /dev/ttyS0 to /dev/ttyS3; a name that holds '/' is a device
-// path (a USB modem, or a pseudo-terminal). Reading and writing never block for long: data
-// arrives through the Qt event loop, so a program that waits for events (the programs' message
-// loop) wakes up when a character comes in. A device that goes away (a USB adapter pulled
-// out, the other end of a pseudo-terminal closed) is reported once as CE_IOE; from then on it
-// reads nothing and loses what is written, until it is closed and opened again. Needs a
-// QCoreApplication.
+// - a serial device, over Qt SerialPort: "COM1" to "COM4" (any case) are /dev/ttyS0 to
+//   /dev/ttyS3; a name that holds '/' is a device path (a USB modem, or a pseudo-terminal).
+//   A device that goes away (a USB adapter pulled out, the other end of a pseudo-terminal
+//   closed) is reported once as CE_IOE; from then on it reads nothing and loses what is
+//   written, until it is closed and opened again.
+// - a network line: "tcp:HOST:PORT" or "telnet:HOST:PORT" (networkline.h). Settings only a
+//   serial device has are accepted and change nothing. A connection that ends is a lost
+//   carrier: "NO CARRIER" arrives after the last characters, and then the line is gone as a
+//   device that went away is.
+//
+// Reading and writing never block for long: data arrives through the Qt event loop, so a
+// program that waits for events (the programs' message loop) wakes up when a character comes
+// in. Needs a QCoreApplication.
 #pragma once
 
 #include <string>
@@ -25,6 +32,8 @@ inline constexpr int IE_HARDWARE = -10;
 inline constexpr int IE_BYTESIZE = -11;
 inline constexpr int IE_BAUDRATE = -12;
 inline constexpr int IE_NOACCESS = -13;
+// Also the platform's own: the far end of a network line did not accept the connection.
+inline constexpr int IE_NOCONNECT = -14;
 
 // Speed identifiers. A DCB may also hold a plain rate of bits per second.
 inline constexpr UINT CBR_110 = 0xFF10;
@@ -96,6 +105,9 @@ struct DCB {
 struct COMSTAT {
   UINT cbInQue{0};   // characters received and not read yet
   UINT cbOutQue{0};  // characters written and not sent yet
+  // The device went away or the connection ended; once the characters still queued are
+  // read, nothing more comes.
+  bool lineGone{false};
 };
 
 // Opens a device with queues of the given sizes; returns its id (0 or more) or an IE_ code.
@@ -117,7 +129,14 @@ int ClearCommBreak(int id);
 
 namespace platform {
 
-// The device path a port name stands for; empty when the name names no device.
+// The device path a port name stands for; empty when the name names no device (or a network
+// line).
 std::string CommDevicePath(const std::string& deviceName);
+
+// The message loop is woken by arriving characters only once at least `characters` of them
+// wait (1, the default, wakes it for every one; a serial device counts at most 255). A reader
+// that knows how much is on its way spares itself the wake-ups in between; reads take
+// whatever has arrived all the same.
+void SetCommWakeThreshold(int id, int characters);
 
 }  // namespace platform

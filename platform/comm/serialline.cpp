@@ -1,0 +1,260 @@
+#include "platform/comm/serialline.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QSerialPort>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Linux numbers the slave sides of pseudo-terminals with these device majors.
+constexpr unsigned kFirstPtySlaveMajor = 136;
+constexpr unsigned kLastPtySlaveMajor = 143;
+
+// How long a write into a full output queue waits for the device to take characters.
+constexpr int kFullQueueWaitMs = 50;
+
+// The terminal driver counts a wake-up threshold in one byte.
+constexpr int kMaxWakeThreshold = 255;
+
+struct SpeedEntry {
+  UINT identifier{0};
+  qint32 rate{0};
+};
+
+// CBR_56000 has always driven ports at 57600 bits per second, the rate serial drivers offer.
+constexpr SpeedEntry kSpeeds[] = {
+    {CBR_110, 110},       {CBR_300, 300},         {CBR_600, 600},     {CBR_1200, 1200},
+    {CBR_2400, 2400},     {CBR_4800, 4800},       {CBR_9600, 9600},   {CBR_14400, 14400},
+    {CBR_19200, 19200},   {CBR_38400, 38400},     {CBR_56000, 57600}, {CBR_128000, 128000},
+    {CBR_256000, 256000},
+};
+
+qint32 rateOf(UINT baudRate) {
+  for (const SpeedEntry& entry : kSpeeds)
+    if (entry.identifier == baudRate) return entry.rate;
+  return baudRate < CBR_110 ? static_cast<qint32>(baudRate) : 0;
+}
+
+int openErrorCode(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::UnsupportedOperationError: return IE_BADID;
+    case QSerialPort::PermissionError: return IE_HARDWARE;
+    case QSerialPort::OpenError: return IE_OPEN;
+    default: return -100;  // no code of the driver fits; shown as an unknown error
+  }
+}
+
+QSerialPort::DataBits dataBitsOf(BYTE size) { return static_cast<QSerialPort::DataBits>(size); }
+
+QSerialPort::Parity parityOf(BYTE parity) {
+  switch (parity) {
+    case ODDPARITY: return QSerialPort::OddParity;
+    case EVENPARITY: return QSerialPort::EvenParity;
+    case MARKPARITY: return QSerialPort::MarkParity;
+    case SPACEPARITY: return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
+  }
+}
+
+// The minimum count of a non-canonical read also decides when poll() reports the device
+// readable, so it holds back the wake-ups until enough characters wait. 0 is the driver's
+// "any character", as Qt leaves it.
+cc_t minimumCount(int wakeThreshold) { return static_cast<cc_t>(wakeThreshold > 1 ? wakeThreshold : 0); }
+
+// Flow control and input parity checking are set on the terminal attributes directly: Qt offers
+// only one kind of flow control at a time and no separate XON/XOFF directions or characters.
+bool applyLineDiscipline(int fd, const DCB& dcb, int wakeThreshold) {
+  termios attributes{};
+  if (tcgetattr(fd, &attributes) != 0) return false;
+  auto setFlag = [](tcflag_t& flags, tcflag_t flag, bool on) {
+    flags = on ? (flags | flag) : (flags & ~flag);
+  };
+  setFlag(attributes.c_cflag, CRTSCTS, dcb.fOutxCtsFlow || dcb.fRtsflow);
+  setFlag(attributes.c_iflag, IXON, dcb.fOutX);
+  setFlag(attributes.c_iflag, IXOFF, dcb.fInX);
+  setFlag(attributes.c_iflag, INPCK, dcb.fParity);
+  attributes.c_cc[VSTART] = static_cast<cc_t>(dcb.XonChar);
+  attributes.c_cc[VSTOP] = static_cast<cc_t>(dcb.XoffChar);
+  attributes.c_cc[VMIN] = minimumCount(wakeThreshold);
+  attributes.c_cc[VTIME] = 0;
+  return tcsetattr(fd, TCSANOW, &attributes) == 0;
+}
+
+// Without RTS/CTS flow the two modem lines follow the block; a device without modem lines
+// (a pseudo-terminal) refuses, which changes nothing.
+void applyModemLines(QSerialPort& device, const DCB& dcb) {
+  device.setDataTerminalReady(!dcb.fDtrDisable);
+  if (!(dcb.fOutxCtsFlow || dcb.fRtsflow)) device.setRequestToSend(!dcb.fRtsDisable);
+  device.clearError();
+}
+
+bool isPseudoTerminal(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const unsigned deviceMajor = major(info.st_rdev);
+  return deviceMajor >= kFirstPtySlaveMajor && deviceMajor <= kLastPtySlaveMajor;
+}
+
+UINT kernelQueue(int fd, unsigned long request) {
+  int count = 0;
+  return fd >= 0 && ioctl(fd, request, &count) == 0 && count > 0 ? static_cast<UINT>(count) : 0;
+}
+
+class SerialLine final : public CommLine {
+ public:
+  explicit SerialLine(UINT outQueueSize) : outQueueSize_(std::max<UINT>(outQueueSize, 1)) {}
+  ~SerialLine() override { device_.close(); }
+
+  int open(const std::string& path, UINT inQueueSize) {
+    device_.setPortName(QString::fromStdString(path));
+    device_.setReadBufferSize(inQueueSize);
+    if (!device_.open(QIODevice::ReadWrite)) return openErrorCode(device_.error());
+    // Reads go past Qt's buffer to the device when it is empty, and must never wait there.
+    const int fd = device_.handle();
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return 0;
+  }
+
+  int applyControlBlock(const DCB& dcb) override {
+    if (lost_) return IE_NOPEN;
+    const qint32 rate = rateOf(dcb.BaudRate);
+    if (rate <= 0) return IE_BAUDRATE;
+    if (dcb.ByteSize < 5 || dcb.ByteSize > 8) return IE_BYTESIZE;
+    if (dcb.Parity > SPACEPARITY || dcb.StopBits > TWOSTOPBITS) return IE_DEFAULT;
+
+    // A pseudo-terminal carries bytes: the kernel keeps it at eight data bits without parity
+    // and refuses any other framing, which means nothing there.
+    const bool framingFixed = isPseudoTerminal(device_.handle());
+    auto refused = [this, framingFixed](bool applied) {
+      device_.clearError();
+      return !applied && !framingFixed;
+    };
+    if (!device_.setBaudRate(rate)) {
+      device_.clearError();
+      return IE_BAUDRATE;
+    }
+    if (refused(device_.setDataBits(dataBitsOf(dcb.ByteSize)))) return IE_BYTESIZE;
+    if (refused(device_.setParity(parityOf(dcb.Parity))) ||
+        refused(device_.setStopBits(dcb.StopBits == ONESTOPBIT ? QSerialPort::OneStop
+                                                               : QSerialPort::TwoStop)))
+      return IE_DEFAULT;
+    device_.setFlowControl(QSerialPort::NoFlowControl);
+    device_.clearError();
+    if (!applyLineDiscipline(device_.handle(), dcb, wakeThreshold_)) return IE_DEFAULT;
+    applyModemLines(device_, dcb);
+    return 0;
+  }
+
+  int read(char* buffer, int size) override {
+    if (lost_ || size <= 0) return 0;
+    qint64 count = device_.bytesAvailable() > 0 ? device_.read(buffer, size) : readDevice(buffer, size);
+    collectDeviceError();
+    return static_cast<int>(std::max<qint64>(count, 0));
+  }
+
+  int write(const char* buffer, int size) override {
+    if (lost_) return 0;
+    if (device_.bytesToWrite() >= outQueueSize_) device_.waitForBytesWritten(kFullQueueWaitMs);
+    const qint64 room = static_cast<qint64>(outQueueSize_) - device_.bytesToWrite();
+    const qint64 accepted = room > 0 ? device_.write(buffer, std::min<qint64>(room, size)) : 0;
+    device_.flush();
+    collectDeviceError();
+    return static_cast<int>(std::max<qint64>(accepted, 0));
+  }
+
+  int takeErrors() override {
+    if (!lost_) collectDeviceError();
+    return std::exchange(pendingErrors_, 0);
+  }
+  bool errorsPending() const override { return pendingErrors_ != 0; }
+  bool gone() const override { return lost_; }
+
+  COMSTAT status() override {
+    COMSTAT status;
+    status.lineGone = lost_;
+    if (lost_) return status;
+    const int fd = device_.handle();
+    status.cbInQue = static_cast<UINT>(device_.bytesAvailable()) + kernelQueue(fd, FIONREAD);
+    status.cbOutQue = static_cast<UINT>(device_.bytesToWrite()) + kernelQueue(fd, TIOCOUTQ);
+    return status;
+  }
+
+  void setBreak(bool on) override {
+    if (lost_) return;
+    device_.setBreakEnabled(on);
+    device_.clearError();
+  }
+
+  void setWakeThreshold(int characters) override {
+    const int threshold = std::clamp(characters, 1, kMaxWakeThreshold);
+    if (lost_ || threshold == wakeThreshold_) return;
+    wakeThreshold_ = threshold;
+    termios attributes{};
+    if (tcgetattr(device_.handle(), &attributes) != 0) return;
+    attributes.c_cc[VMIN] = minimumCount(threshold);
+    attributes.c_cc[VTIME] = 0;
+    tcsetattr(device_.handle(), TCSANOW, &attributes);
+  }
+
+ private:
+  // Straight from the device once Qt's buffer is empty: characters below the wake-up
+  // threshold do not make the device readable for Qt, but they are there to be read.
+  qint64 readDevice(char* buffer, int size) {
+    const ssize_t n = ::read(device_.handle(), buffer, static_cast<std::size_t>(size));
+    if (n > 0) return n;
+    // End of file is a hang-up; EIO is the far end of a pseudo-terminal gone.
+    if (n == 0 || errno == EIO) markLost();
+    return 0;
+  }
+
+  // Qt records an I/O error on the device; it becomes a pending error bit of the line.
+  void collectDeviceError() {
+    switch (device_.error()) {
+      case QSerialPort::NoError: return;
+      case QSerialPort::ReadError:
+      case QSerialPort::WriteError:
+      case QSerialPort::ResourceError: pendingErrors_ |= CE_IOE; break;
+      default: break;  // settings the device does not support (modem lines on a pty) are no fault
+    }
+    device_.clearError();
+  }
+
+  // The device went away (a USB adapter unplugged, the far end of a pseudo-terminal closed):
+  // it is closed, so that its endless hang-up does not keep waking the event loop, and reads
+  // and writes fail from then on.
+  void markLost() {
+    lost_ = true;
+    pendingErrors_ |= CE_IOE;
+    device_.close();
+  }
+
+  QSerialPort device_;
+  UINT outQueueSize_{0};
+  int pendingErrors_{0};
+  int wakeThreshold_{1};
+  bool lost_{false};
+};
+
+}  // namespace
+
+OpenedLine OpenSerialLine(const std::string& path, UINT inQueueSize, UINT outQueueSize) {
+  if (access(path.c_str(), F_OK) != 0) return {nullptr, IE_BADID};
+  if (access(path.c_str(), R_OK | W_OK) != 0) return {nullptr, IE_NOACCESS};
+  auto line = std::make_unique<SerialLine>(outQueueSize);
+  if (const int error = line->open(path, inQueueSize); error != 0) return {nullptr, error};
+  return {std::move(line), 0};
+}
+
+}  // namespace platform

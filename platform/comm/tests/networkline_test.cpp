@@ -1,0 +1,269 @@
+// Network lines behind the comm calls, against a listening socket the test holds, and the
+// telnet handling on its own.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/comm/comm.h"
+#include "platform/comm/networkline.h"
+#include "platform/comm/telnet.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A listening socket on a loopback port and the one connection it accepts.
+class LoopbackServer {
+ public:
+  LoopbackServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+  }
+  ~LoopbackServer() {
+    closeConnection();
+    if (listener_ >= 0) close(listener_);
+  }
+
+  std::string name(const char* scheme = "tcp") const { return std::string(scheme) + ":127.0.0.1:" + std::to_string(port_); }
+  bool accept() {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (poll(&waiting, 1, 2000) <= 0) return false;
+    connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    return connection_ >= 0;
+  }
+  void send(const std::string& bytes) const { ASSERT_EQ(::send(connection_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+  // What the line has sent, waiting until at least `atLeast` bytes are there.
+  std::string receive(std::size_t atLeast) const {
+    std::string bytes;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (bytes.size() < atLeast && std::chrono::steady_clock::now() < end) {
+      pollfd readable{connection_, POLLIN, 0};
+      if (poll(&readable, 1, 20) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = recv(connection_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+  void closeConnection() {
+    if (connection_ >= 0) close(connection_);
+    connection_ = -1;
+  }
+
+ private:
+  int listener_{-1};
+  int connection_{-1};
+  int port_{0};
+};
+
+class NetworkLineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "platform_comm_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  }
+  void TearDown() override {
+    if (id_ >= 0) CloseComm(id_);
+  }
+  int open(const char* scheme = "tcp") {
+    id_ = OpenComm(server_.name(scheme).c_str(), 8192, 8192);
+    if (id_ >= 0 && !server_.accept()) ADD_FAILURE() << "no connection came";
+    return id_;
+  }
+  // Reads until `expected` characters have come, letting the event loop take them in.
+  std::string readAll(std::size_t expected) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    char buffer[256];
+    while (got.size() < expected && std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+      const int n = ReadComm(id_, buffer, sizeof buffer);
+      if (n != 0) got.append(buffer, static_cast<std::size_t>(n < 0 ? -n : n));
+    }
+    return got;
+  }
+  void write(const std::string& bytes) {
+    EXPECT_EQ(WriteComm(id_, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+  }
+
+  LoopbackServer server_;
+  int id_{-1};
+};
+
+TEST(NetworkPortNameTest, TheFormsOfANetworkLine) {
+  struct Case {
+    const char* name{""};
+    bool network{false};
+    bool wellFormed{false};
+    const char* host{""};
+    const char* port{""};
+    bool telnet{false};
+  };
+  const Case cases[] = {
+      {"tcp:127.0.0.1:2323", true, true, "127.0.0.1", "2323", false},
+      {"TELNET:modem.example:23", true, true, "modem.example", "23", true},
+      {"tcp:[::1]:6400", true, true, "::1", "6400", false},
+      {"tcp:localhost", true, false},
+      {"tcp::23", true, false},
+      {"tcp:host:0", true, false},
+      {"tcp:host:65536", true, false},
+      {"tcp:host:2a", true, false},
+      {"tcp:::1:23", true, false},
+      {"tcp:[]:23", true, false},
+      {"COM1", false, false},
+      {"/dev/ttyUSB0", false, false},
+      {"telnetx:host:23", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::IsNetworkPortName(c.name), c.network) << c.name;
+    const auto address = platform::ParseNetworkPortName(c.name);
+    ASSERT_EQ(address.has_value(), c.wellFormed) << c.name;
+    if (!address) continue;
+    EXPECT_EQ(address->host, c.host) << c.name;
+    EXPECT_EQ(address->port, c.port) << c.name;
+    EXPECT_EQ(address->telnet, c.telnet) << c.name;
+  }
+  EXPECT_EQ(platform::CommDevicePath("tcp:host:23"), "");
+}
+
+TEST(TelnetTest, CommandsAreTakenOutAndEveryOptionRefused) {
+  const std::string iac = "\xFF";
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // as they arrive
+    std::string data;
+    std::string replies;
+  };
+  const Case cases[] = {
+      {"plain data", {"CONNECT\r\n"}, "CONNECT\r\n", ""},
+      {"a doubled 255 is data", {"a" + iac + iac + "b"}, "a\xFF" "b", ""},
+      {"DO is answered WONT", {iac + "\xFD\x01" "ok"}, "ok", iac + "\xFC\x01"},
+      {"WILL is answered DONT", {iac + "\xFB\x03"}, "", iac + "\xFE\x03"},
+      {"DONT and WONT are not answered", {iac + "\xFE\x05" + iac + "\xFC\x05" "x"}, "x", ""},
+      {"a subnegotiation is skipped", {"a" + iac + "\xFA\x18\x01" + iac + iac + "vt" + iac + "\xF0" "b"}, "ab", ""},
+      {"other commands carry nothing", {iac + "\xF1" + iac + "\xF9" + iac + "\xF3" "z"}, "z", ""},
+      {"pieces split inside commands", {"a" + iac, "\xFD", "\x18" "b" + iac, iac + "c"}, "ab\xFF" "c",
+       iac + "\xFC\x18"},
+      {"split inside a subnegotiation", {iac + "\xFA\x1F", "\x00\x50"s + iac, "\xF0" "d"}, "d", ""},
+      {"several negotiations at once", {iac + "\xFD\x01" + iac + "\xFB\x01" + iac + "\xFD\x1F"}, "",
+       iac + "\xFC\x01" + iac + "\xFE\x01" + iac + "\xFC\x1F"},
+  };
+  for (const Case& c : cases) {
+    platform::TelnetReceiver receiver;
+    std::string data;
+    std::string replies;
+    for (const std::string& piece : c.pieces) receiver.receive(piece, data, replies);
+    EXPECT_EQ(data, c.data) << c.what;
+    EXPECT_EQ(replies, c.replies) << c.what;
+  }
+}
+
+TEST(TelnetTest, The255OfTheDataGoesDoubled) {
+  EXPECT_EQ(platform::TelnetEscape("ATZ\r"), "ATZ\r");
+  EXPECT_EQ(platform::TelnetEscape("a\xFF" "b\xFF\xFF"), "a\xFF\xFF" "b\xFF\xFF\xFF\xFF");
+  EXPECT_EQ(platform::TelnetEscape(""), "");
+}
+
+TEST_F(NetworkLineTest, CharactersTravelBothWays) {
+  ASSERT_GE(open(), 0);
+  server_.send("\r\nCONNECT 57600\r\n\xE4\xFF");
+  EXPECT_EQ(readAll(18), "\r\nCONNECT 57600\r\n\xE4\xFF");
+  write("ATDT123\r\xFF");
+  EXPECT_EQ(server_.receive(9), "ATDT123\r\xFF");
+  COMSTAT status;
+  EXPECT_EQ(GetCommError(id_, &status), 0);
+  EXPECT_FALSE(status.lineGone);
+}
+
+// Speed, framing and flow control mean nothing on a connection.
+TEST_F(NetworkLineTest, SerialSettingsAreAcceptedWithoutEffect) {
+  ASSERT_GE(open(), 0);
+  DCB dcb;
+  dcb.Id = id_;
+  dcb.BaudRate = 0xFF99;
+  dcb.ByteSize = 9;
+  dcb.Parity = 7;
+  dcb.fOutX = dcb.fInX = dcb.fOutxCtsFlow = true;
+  EXPECT_EQ(SetCommState(&dcb), 0);
+  EXPECT_EQ(SetCommBreak(id_), 0);
+  EXPECT_EQ(ClearCommBreak(id_), 0);
+  server_.send("ok");
+  EXPECT_EQ(readAll(2), "ok");
+}
+
+TEST_F(NetworkLineTest, AnEndedConnectionIsALostCarrier) {
+  ASSERT_GE(open(), 0);
+  server_.send("HAKU> ");
+  server_.closeConnection();
+  EXPECT_EQ(readAll(20), "HAKU> \r\nNO CARRIER\r\n");
+  COMSTAT status;
+  GetCommError(id_, &status);
+  EXPECT_TRUE(status.lineGone);
+  EXPECT_EQ(status.cbInQue, 0u);
+  EXPECT_EQ(WriteComm(id_, "LOPETA\r", 7), -7);
+  char buffer[8];
+  EXPECT_EQ(ReadComm(id_, buffer, sizeof buffer), 0);
+  DCB dcb;
+  dcb.Id = id_;
+  EXPECT_EQ(SetCommState(&dcb), IE_NOPEN);
+}
+
+TEST_F(NetworkLineTest, OpeningFailsWithTheDriversCodes) {
+  EXPECT_EQ(OpenComm("tcp:127.0.0.1", 8192, 8192), IE_BADID);
+  ASSERT_GE(open(), 0);
+  EXPECT_EQ(OpenComm(server_.name().c_str(), 8192, 8192), IE_OPEN);
+  // A port where nothing listens any more refuses at once.
+  std::string refusedName;
+  {
+    LoopbackServer gone;
+    refusedName = gone.name();
+  }
+  EXPECT_EQ(OpenComm(refusedName.c_str(), 8192, 8192), IE_NOCONNECT);
+}
+
+TEST_F(NetworkLineTest, ATelnetLineRefusesOptionsAndDoublesThe255) {
+  ASSERT_GE(open("telnet"), 0);
+  server_.send("\xFF\xFD\x01" "Tunnus: \xFF\xFF\xFF\xFB\x03");
+  EXPECT_EQ(readAll(9), "Tunnus: \xFF");
+  EXPECT_EQ(server_.receive(6), "\xFF\xFC\x01\xFF\xFE\x03");
+  write("a\xFF" "b");
+  EXPECT_EQ(server_.receive(4), "a\xFF\xFF" "b");
+}
+
+TEST_F(NetworkLineTest, ReadsTakeWhatHasArrivedWhateverTheWakeThreshold) {
+  ASSERT_GE(open(), 0);
+  platform::SetCommWakeThreshold(id_, 100);
+  server_.send("abc");
+  char buffer[8];
+  std::string got;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (got.size() < 3 && std::chrono::steady_clock::now() < end) {
+    const int n = ReadComm(id_, buffer, sizeof buffer);
+    got.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
+    if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(got, "abc");
+}
+
+}  // namespace
