@@ -1,6 +1,7 @@
 #include "platform/comm/serialline.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -105,6 +106,14 @@ bool isPseudoTerminal(int fd) {
   if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
   const unsigned deviceMajor = major(info.st_rdev);
   return deviceMajor >= kFirstPtySlaveMajor && deviceMajor <= kLastPtySlaveMajor;
+}
+
+// A device that reports a hang-up with nothing left to read is gone.
+bool hungUp(int fd) {
+  pollfd device{fd, POLLIN, 0};
+  if (poll(&device, 1, 0) <= 0 || !(device.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+  int waiting = 0;
+  return ioctl(fd, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
 UINT kernelQueue(int fd, unsigned long request) {
@@ -212,10 +221,12 @@ class SerialLine final : public CommLine {
   // Straight from the device once Qt's buffer is empty: characters below the wake-up
   // threshold do not make the device readable for Qt, but they are there to be read.
   qint64 readDevice(char* buffer, int size) {
-    const ssize_t n = ::read(device_.handle(), buffer, static_cast<std::size_t>(size));
+    const int fd = device_.handle();
+    const ssize_t n = ::read(fd, buffer, static_cast<std::size_t>(size));
     if (n > 0) return n;
-    // End of file is a hang-up; EIO is the far end of a pseudo-terminal gone.
-    if (n == 0 || errno == EIO) markLost();
+    // With a minimum count of 0 an empty read is no end of file; a hang-up shows in poll().
+    // EIO is the far end of a pseudo-terminal gone.
+    if ((n < 0 && errno == EIO) || (n == 0 && hungUp(fd))) markLost();
     return 0;
   }
 

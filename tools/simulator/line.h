@@ -1,6 +1,8 @@
-// The pseudo-terminal that stands for the telephone line and the modem's serial cable: the
-// simulator holds its master side, the modem program opens the slave's device path. Output
-// goes through a queue, paced to the line rate, and meets the line faults on its way.
+// What stands for the modem's serial cable: a pseudo-terminal whose master side the simulator
+// holds (the modem program opens the slave's device path), or a TCP port on which the
+// simulator listens as a modem emulator does (the modem program connects with Port=tcp:...),
+// one connection at a time. Output goes through a queue, paced to the line rate, and meets
+// the line faults on its way.
 #pragma once
 
 #include <chrono>
@@ -23,18 +25,28 @@ class Line {
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
 
-  // Creates the pseudo-terminal; false (with a message) when it cannot.
+  // Creates the pseudo-terminal or the listening socket; false (with a message) when it
+  // cannot.
   bool open();
-  const std::string& devicePath() const { return devicePath_; }
-  int descriptor() const { return master_; }
+  // What the modem program's TELVARI.INI names as its Port: the device path, or
+  // "tcp:HOST:PORT" with the port actually listened on.
+  const std::string& portName() const { return portName_; }
+  // The descriptor the other end's characters come from; -1 while no connection is there.
+  int descriptor() const;
+  // The listening socket; -1 on a pseudo-terminal.
+  int listener() const { return listener_; }
+  // Takes a connection that waits on the listening socket; a second one is refused, as a busy
+  // line would be.
+  void accept();
 
-  void write(std::string_view bytes) { queue_.append(bytes); }
+  void write(std::string_view bytes);
   // Hands queued bytes to the device as the rate and the faults allow.
   void flush(Clock::time_point now);
   // What has arrived; empty when nothing has.
   std::string read();
 
   bool hasOutput() const { return !queue_.empty(); }
+  std::size_t queued() const { return queue_.size(); }
   // Characters written to the device that the other end has not read yet.
   int unread() const;
   // When output waits for the rate or a stall; `now` when it can go at once.
@@ -47,24 +59,36 @@ class Line {
   void endCall() { inCall_ = false; }
   // Set once the drop fault has cut the call; the modem then reports the lost carrier.
   void onDrop(std::function<void()> handler) { dropHandler_ = std::move(handler); }
+  // Set for a connection that ends (the other end closed it, or the drop fault cut it).
+  void onConnectionEnd(std::function<void()> handler) { connectionEndHandler_ = std::move(handler); }
   // Throws away output not yet sent (a dropped or ended call).
   void discardOutput() { queue_.clear(); }
 
  private:
+  bool openPseudoTerminal();
+  bool openListener();
+  void endConnection(const char* why);
+  void dropCall(Clock::time_point now);
+
   const Options& options_;
   EventLog& log_;
   int master_{-1};
   int keepSlave_{-1};
-  std::string devicePath_;
+  int listener_{-1};
+  int connection_{-1};
+  std::string portName_;
   std::string queue_;
   bool inCall_{false};
   std::uint64_t sentInCall_{0};
   bool stalled_{false};
   Clock::time_point stallEnd_{};
-  double credit_{0};
-  Clock::time_point lastFlush_{Clock::now()};
+  // With a line rate, each character is across one character time after the one before it;
+  // a line that ran empty starts again from the moment output comes.
+  bool idle_{true};
+  Clock::time_point lineFreeAt_{};
   Clock::time_point drainedSince_{Clock::now()};
   std::function<void()> dropHandler_;
+  std::function<void()> connectionEndHandler_;
 };
 
 }  // namespace simulator

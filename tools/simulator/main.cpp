@@ -1,6 +1,7 @@
-// servicesim: plays what lies outside the package on a pseudo-terminal, a Hayes-style modem
-// and the weather service behind it, so that the modem program can dial, log in and fetch
-// files without hardware. The device path is printed on the first line of the output.
+// servicesim: plays what lies outside the package, a Hayes-style modem and the weather service
+// behind it, on a pseudo-terminal or on a TCP port, so that the modem program can dial, log
+// in and fetch files without hardware. The Port value that reaches it is printed on the first
+// line of the output.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "tools/simulator/eventlog.h"
 #include "tools/simulator/line.h"
@@ -52,9 +54,12 @@ volatile sig_atomic_t stopRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
 
-int millisecondsUntil(simulator::Clock::time_point when, simulator::Clock::time_point now) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count();
-  return static_cast<int>(std::clamp<long long>(ms + 1, 0, 1000));
+// A paced line hands on a character every few hundred microseconds at the higher rates, so
+// the wait is kept to the microsecond.
+timespec timeUntil(simulator::Clock::time_point when, simulator::Clock::time_point now) {
+  const auto ns = std::clamp<long long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(when - now).count(), 0, 1'000'000'000);
+  return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
 }  // namespace
@@ -67,12 +72,12 @@ int main(int argc, char** argv) {
   if (!line.open()) return 1;
   if (!options.link.empty()) {
     ::unlink(options.link.c_str());
-    if (::symlink(line.devicePath().c_str(), options.link.c_str()) != 0) {
+    if (::symlink(line.portName().c_str(), options.link.c_str()) != 0) {
       std::perror("servicesim: link");
       return 1;
     }
   }
-  std::printf("%s\n", line.devicePath().c_str());
+  std::printf("%s\n", line.portName().c_str());
   std::fflush(stdout);
   signal(SIGTERM, requestStop);
   signal(SIGINT, requestStop);
@@ -86,12 +91,19 @@ int main(int argc, char** argv) {
   while (!stopRequested) {
     auto now = simulator::Clock::now();
     const auto next = std::min(modem.deadline(now), line.hasOutput() ? line.nextOutputTime(now) : now + std::chrono::seconds(1));
-    pollfd device{line.descriptor(), static_cast<short>(POLLIN | (line.hasOutput() ? POLLOUT : 0)), 0};
     const bool outputWaits = line.hasOutput() && next > now;
-    if (outputWaits) device.events = POLLIN;
-    poll(&device, 1, millisecondsUntil(next, now));
+    pollfd watched[2] = {
+        {line.descriptor(), static_cast<short>(POLLIN | (line.hasOutput() && !outputWaits ? POLLOUT : 0)), 0},
+        {line.listener(), POLLIN, 0},
+    };
+    const timespec wait = timeUntil(next, now);
+    ppoll(watched, 2, &wait, nullptr);
     now = simulator::Clock::now();
-    if (device.revents & POLLIN) modem.receive(line.read(), now);
+    if (watched[1].revents & POLLIN) line.accept();
+    if (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      const std::string bytes = line.read();
+      if (!bytes.empty()) modem.receive(bytes, now);
+    }
     modem.tick(now);
     line.flush(now);
     if (departure.due(now)) break;

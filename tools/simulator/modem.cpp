@@ -20,6 +20,14 @@ std::string upper(std::string text) {
 Modem::Modem(Line& line, EventLog& log, const Options& options)
     : line_(line), log_(log), options_(options), host_(line, log, options, [this] { hangUpRequested_ = true; }) {
   line_.onDrop([this] { hangUp("the line dropped"); });
+  line_.onConnectionEnd([this] { lineEnded(); });
+}
+
+void Modem::lineEnded() {
+  if (state_ != State::Command) hangUp("the connection ended");
+  echo_ = true;
+  typed_.clear();
+  pluses_ = 0;
 }
 
 void Modem::reply(const char* text) {

@@ -31,6 +31,9 @@ class Modem {
   void reply(const char* text);
   void dial(const std::string& number);
   void hangUp(const char* why);
+  // The connection to the modem program ended: a call on it is over, and the next connection
+  // finds the modem as it is after a reset.
+  void lineEnded();
   void onlineBytes(std::string_view bytes, Clock::time_point now);
 
   Line& line_;

@@ -17,27 +17,31 @@ namespace {
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "Käyttö: servicesim [--link POLKU] [--products HAKEMISTO] [--user NIMI --password SANA]\n"
-    "                   [--line-rate BPS] [--guard-ms MS] [--retransmit-ms MS] [--log TIEDOSTO]\n"
-    "                   [--exit-on-hangup] [--demo] [--drop-after TAVUA] [--corrupt-rate R] [--seed N]\n"
+    "Käyttö: servicesim [--link POLKU | --listen OSOITE:PORTTI] [--products HAKEMISTO]\n"
+    "                   [--user NIMI --password SANA] [--line-rate BPS] [--guard-ms MS]\n"
+    "                   [--retransmit-ms MS] [--log TIEDOSTO] [--exit-on-hangup] [--demo]\n"
+    "                   [--drop-after TAVUA] [--corrupt-rate R] [--seed N]\n"
     "                   [--corrupt-packet K[:KERTAA]] [--repeat-packet K] [--skip-packet K]\n"
     "                   [--stall-after TAVUA:MS] [--short-file K:TAVUA]\n"
     "        servicesim --help | --version\n";
 
 constexpr const char* kHelp =
     "\n"
-    "Esittää Hayes-modeemia ja sen takana olevaa sääpalvelua näennäispäätteessä, jotta\n"
-    "Telvaria voi kokeilla ilman modeemia. Laitteen polku tulostetaan tulosteen\n"
-    "ensimmäiselle riville; --link tekee siihen symbolisen linkin POLKU, jonka voi\n"
-    "antaa Telvarille TELVARI.INI:n [Config] Port -arvoksi.\n"
+    "Esittää Hayes-modeemia ja sen takana olevaa sääpalvelua, jotta Telvaria voi kokeilla\n"
+    "ilman modeemia: näennäispäätteessä tai TCP-portissa modeemiemulaattorin tavoin\n"
+    "(--listen). Tulosteen ensimmäinen rivi on TELVARI.INI:n [Config] Port -arvo, jolla\n"
+    "Telvari tavoittaa sen: laitteen polku tai tcp:OSOITE:PORTTI.\n"
     "\n"
-    "  --link POLKU          symbolinen linkki laitteeseen (poistetaan lopuksi)\n"
+    "  --link POLKU          symbolinen linkki näennäispäätteeseen (poistetaan lopuksi)\n"
+    "  --listen OSOITE:PORTTI  kuuntelee TCP-porttia näennäispäätteen sijaan (portti 0:\n"
+    "                        jokin vapaa); yksi yhteys kerrallaan\n"
     "  --products HAKEMISTO  palvelun tarjoamat tiedostot: tuotekirjaimen ja aikakoodin\n"
     "                        mukaan nimetyt, ja kansioissa KZ_KUVA, KZ_TEKSTI, KZ_TAUSTA,\n"
     "                        KZ_EDUSTA, KZ_INI, KZ_TUOTE, KZ_LUETTELO ja KZ_ASENNUS olevat,\n"
-    "                        jotka lähetetään sen lajin kääreessä\n"
-    "  --user, --password    tunnus ja salasana, jotka palvelu hyväksyy\n"
-    "  --line-rate BPS       linjan nopeus bitteinä sekunnissa\n"
+    "                        jotka lähetetään sen lajin kääreessä; HAE-komento pyytää niistä\n"
+    "  --user, --password    tunnus ja salasana, jotka palvelu hyväksyy (ilman niitä mikä\n"
+    "                        tahansa)\n"
+    "  --line-rate BPS       linjan nopeus bitteinä sekunnissa; joutoaikaa ei kuroa kiinni\n"
     "  --guard-ms, --retransmit-ms   modeemin +++-suoja-aika ja pakettien uudelleenlähetysväli\n"
     "  --log TIEDOSTO        tapahtumaloki\n"
     "  --exit-on-hangup      lopettaa, kun linja katkaistaan\n"
@@ -48,9 +52,20 @@ constexpr const char* kHelp =
     "  --help                näyttää tämän ohjeen\n"
     "  --version             näyttää ohjelman version\n"
     "\n"
+    "Telvarin kanssa lähdehakemistosta, kun ohjelmat on käännetty ja esittelyasennus tehty\n"
+    "(cmake --build build --target demo; sen S-kuvat ovat palvelun tarjolla), kolmessa\n"
+    "vaiheessa:\n"
+    "  build/pilvikko/servicesim --listen 127.0.0.1:6400 --products build/demo/work/KUVAT/S &\n"
+    "  mkdir -p /tmp/telvari && cp demo/macros/* /tmp/telvari && printf '[Config]\\nPort=tcp:127.0.0.1:6400\\n"
+    "[AutoLogin]\\nNumber=1\\n' > /tmp/telvari/TELVARI.INI\n"
+    "  cd /tmp/telvari && PILVIKKO_WINDIR=/tmp/telvari \"$OLDPWD\"/build/pilvikko/telvari\n"
+    "Telvari soittaa, kirjautuu login.tmk:lla ja jää päätteeksi: HAE S:05:0 ja Enter tuo viisi\n"
+    "uusinta S-tiedostoa hakemistoon /tmp/telvari, LOPETA kirjautuu ulos. Näennäispäätteessä:\n"
+    "servicesim --link /tmp/modem ... ja Port=/tmp/modem.\n"
+    "\n"
     "Paluuarvot:\n"
     "  0    lopetettiin (signaali tai --exit-on-hangup)\n"
-    "  1    näennäispäätettä tai linkkiä ei voitu luoda\n"
+    "  1    näennäispäätettä, linkkiä tai kuunneltavaa porttia ei voitu luoda\n"
     "  2    virheellinen tai tuntematon valitsin\n";
 
 bool number(const char* text, long long& value) {
@@ -77,6 +92,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   using Setter = std::function<bool(const char*)>;
   const std::map<std::string, Setter> withValue = {
       {"--link", [&](const char* v) { options.link = v; return true; }},
+      {"--listen", [&](const char* v) { options.listen = v; return true; }},
       {"--products", [&](const char* v) { options.products = v; return true; }},
       {"--user", [&](const char* v) { options.user = v; return true; }},
       {"--password", [&](const char* v) { options.password = v; return true; }},
@@ -117,6 +133,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       std::fprintf(stderr, "servicesim: virheellinen valitsin %s\n%s", option.c_str(), kUsage);
       return false;
     }
+  }
+  if (!options.link.empty() && !options.listen.empty()) {
+    std::fputs("servicesim: --link ja --listen eivät käy yhdessä\n", stderr);
+    return false;
   }
   return true;
 }

@@ -24,11 +24,12 @@ struct Faults {
 
 struct Options {
   std::string link;          // a symbolic link to the pseudo-terminal's device
+  std::string listen;        // HOST:PORT to listen on instead of a pseudo-terminal
   std::string products;      // the product folder
   std::string user;          // the account; empty accepts any user and password
   std::string password;
   std::string log;           // event log file; empty: none
-  long lineRate{0};          // bits per second, ten bits a character; 0: no limit
+  long lineRate{0};          // bits per second, ten bits a character, never faster; 0: no limit
   int guardMs{1000};         // the silence around "+++"
   int retransmitMs{3000};    // the sender's wait for an answer before sending again
   bool exitOnHangUp{false};  // end when the first call ends
