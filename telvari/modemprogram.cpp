@@ -1,6 +1,7 @@
 #include "telvari/modemprogram.h"
 
 #include <chrono>
+#include <thread>
 
 #include <QApplication>
 #include <QIcon>
@@ -43,6 +44,7 @@ TextId openErrorText(int code) {
     case IE_BYTESIZE: return TextId::CommErrorBadByteSize;
     case IE_BAUDRATE: return TextId::CommErrorBadSpeed;
     case IE_NOACCESS: return TextId::CommErrorNoAccess;
+    case IE_NOCONNECT: return TextId::CommErrorNoConnection;
     default: return TextId::CommErrorUnknown;
   }
 }
@@ -188,6 +190,14 @@ bool ModemProgram::inputWaiting() {
   GetCommError(commId_, &status);
   return status.cbInQue > 0;
 }
+
+bool ModemProgram::lineGone() {
+  COMSTAT status;
+  GetCommError(commId_, &status);
+  return status.lineGone;
+}
+
+void ModemProgram::pause(std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); }
 
 void ModemProgram::sendBytes(std::string_view bytes) {
   std::size_t sent = 0;

@@ -67,6 +67,8 @@ class ModemProgram final : public MacroHost, public TransferHost {
 
   bool readByte(unsigned char& ch) override;
   bool inputWaiting() override;
+  bool lineGone() override;
+  void pause(std::chrono::microseconds duration) override;
   void echo(unsigned char ch) override { showReceived(ch); }
   void showSpinner() override;
   void showProgress(int percent) override;

@@ -45,6 +45,7 @@ constexpr TextEntry kTexts[] = {
     {TextId::CommErrorBadByteSize, "Bad byte size"},
     {TextId::CommErrorBadSpeed, "Bad speed"},
     {TextId::CommErrorNoAccess, "Access denied"},
+    {TextId::CommErrorNoConnection, "Connection failed"},
     {TextId::CommErrorUnknown, "Error Unknown"},
 
     {TextId::ButtonOk, "&OK"},
@@ -101,6 +102,7 @@ constexpr TextEntry kTexts[] = {
     {TextId::PromptParameterCount, "PROMPT: Väärä parametrien lukumäärä"},
     {TextId::TMessageParameterCount, "TMESSAGE: Väärä parametrien lukumäärä"},
     {TextId::MacroStopped, "Makro pysäytetty!..."},
+    {TextId::StartMacroMissing, "Aloitusmakroa %s ei löydy"},
 
     {TextId::TransferStarted, "Tiedonsiirto aloitettu..."},
     {TextId::TransferDuration, "Tiedonsiirto kesti %d min. %d s."},

@@ -38,6 +38,7 @@ enum class TextId {
   CommErrorBadByteSize,
   CommErrorBadSpeed,
   CommErrorNoAccess,
+  CommErrorNoConnection,
   CommErrorUnknown,
   // Dialogs
   ButtonOk,
@@ -94,6 +95,7 @@ enum class TextId {
   PromptParameterCount,
   TMessageParameterCount,
   MacroStopped,
+  StartMacroMissing,
   // Transfer messages
   TransferStarted,
   TransferDuration,

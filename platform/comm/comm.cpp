@@ -66,10 +66,6 @@ std::string CommDevicePath(const std::string& deviceName) {
   return {};
 }
 
-void SetCommWakeThreshold(int id, int characters) {
-  if (CommLine* line = findLine(id)) line->setWakeThreshold(characters);
-}
-
 }  // namespace platform
 
 int OpenComm(const char* deviceName, UINT inQueueSize, UINT outQueueSize) {

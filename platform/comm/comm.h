@@ -133,10 +133,4 @@ namespace platform {
 // line).
 std::string CommDevicePath(const std::string& deviceName);
 
-// The message loop is woken by arriving characters only once at least `characters` of them
-// wait (1, the default, wakes it for every one; a serial device counts at most 255). A reader
-// that knows how much is on its way spares itself the wake-ups in between; reads take
-// whatever has arrived all the same.
-void SetCommWakeThreshold(int id, int characters);
-
 }  // namespace platform

@@ -26,8 +26,6 @@ class CommLine {
   virtual bool gone() const = 0;
   virtual COMSTAT status() = 0;
   virtual void setBreak(bool on) = 0;
-  // Arriving characters wake the message loop only once this many wait (at least 1).
-  virtual void setWakeThreshold(int characters) = 0;
 };
 
 // A line that opened, or the IE_ code of why it did not.

@@ -148,14 +148,6 @@ class NetworkLine final : public CommLine {
 
   void setBreak(bool) override {}
 
-  // The socket reports itself readable only once this many characters wait.
-  void setWakeThreshold(int characters) override {
-    const int threshold = std::max(characters, 1);
-    if (threshold == wakeThreshold_) return;
-    wakeThreshold_ = threshold;
-    if (fd_ >= 0 && !connecting_) setsockopt(fd_, SOL_SOCKET, SO_RCVLOWAT, &threshold, sizeof threshold);
-  }
-
  private:
   // 0 once connected or while the far end is still being waited for; otherwise an IE_ code.
   int tryAddress(const addrinfo& address, std::chrono::steady_clock::time_point deadline) {
@@ -195,7 +187,6 @@ class NetworkLine final : public CommLine {
       }
       connecting_ = false;
       readNotifier_->setEnabled(true);
-      if (wakeThreshold_ > 1) setsockopt(fd_, SOL_SOCKET, SO_RCVLOWAT, &wakeThreshold_, sizeof wakeThreshold_);
     }
     sendQueued();
   }
@@ -280,7 +271,6 @@ class NetworkLine final : public CommLine {
   int fd_{-1};
   bool connecting_{false};
   bool gone_{false};
-  int wakeThreshold_{1};
   InputQueue input_;
   std::string output_;
   TelnetReceiver telnetIn_;

@@ -11,7 +11,6 @@
 #include <QSerialPort>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -24,9 +23,6 @@ constexpr unsigned kLastPtySlaveMajor = 143;
 
 // How long a write into a full output queue waits for the device to take characters.
 constexpr int kFullQueueWaitMs = 50;
-
-// The terminal driver counts a wake-up threshold in one byte.
-constexpr int kMaxWakeThreshold = 255;
 
 struct SpeedEntry {
   UINT identifier{0};
@@ -69,14 +65,9 @@ QSerialPort::Parity parityOf(BYTE parity) {
   }
 }
 
-// The minimum count of a non-canonical read also decides when poll() reports the device
-// readable, so it holds back the wake-ups until enough characters wait. 0 is the driver's
-// "any character", as Qt leaves it.
-cc_t minimumCount(int wakeThreshold) { return static_cast<cc_t>(wakeThreshold > 1 ? wakeThreshold : 0); }
-
 // Flow control and input parity checking are set on the terminal attributes directly: Qt offers
 // only one kind of flow control at a time and no separate XON/XOFF directions or characters.
-bool applyLineDiscipline(int fd, const DCB& dcb, int wakeThreshold) {
+bool applyLineDiscipline(int fd, const DCB& dcb) {
   termios attributes{};
   if (tcgetattr(fd, &attributes) != 0) return false;
   auto setFlag = [](tcflag_t& flags, tcflag_t flag, bool on) {
@@ -88,8 +79,6 @@ bool applyLineDiscipline(int fd, const DCB& dcb, int wakeThreshold) {
   setFlag(attributes.c_iflag, INPCK, dcb.fParity);
   attributes.c_cc[VSTART] = static_cast<cc_t>(dcb.XonChar);
   attributes.c_cc[VSTOP] = static_cast<cc_t>(dcb.XoffChar);
-  attributes.c_cc[VMIN] = minimumCount(wakeThreshold);
-  attributes.c_cc[VTIME] = 0;
   return tcsetattr(fd, TCSANOW, &attributes) == 0;
 }
 
@@ -130,9 +119,6 @@ class SerialLine final : public CommLine {
     device_.setPortName(QString::fromStdString(path));
     device_.setReadBufferSize(inQueueSize);
     if (!device_.open(QIODevice::ReadWrite)) return openErrorCode(device_.error());
-    // Reads go past Qt's buffer to the device when it is empty, and must never wait there.
-    const int fd = device_.handle();
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     return 0;
   }
 
@@ -161,14 +147,21 @@ class SerialLine final : public CommLine {
       return IE_DEFAULT;
     device_.setFlowControl(QSerialPort::NoFlowControl);
     device_.clearError();
-    if (!applyLineDiscipline(device_.handle(), dcb, wakeThreshold_)) return IE_DEFAULT;
+    if (!applyLineDiscipline(device_.handle(), dcb)) return IE_DEFAULT;
     applyModemLines(device_, dcb);
     return 0;
   }
 
   int read(char* buffer, int size) override {
     if (lost_ || size <= 0) return 0;
-    qint64 count = device_.bytesAvailable() > 0 ? device_.read(buffer, size) : readDevice(buffer, size);
+    if (device_.bytesAvailable() == 0) {
+      if (hungUp(device_.handle())) {
+        markLost();
+        return 0;
+      }
+      device_.waitForReadyRead(0);
+    }
+    const qint64 count = device_.read(buffer, size);
     collectDeviceError();
     return static_cast<int>(std::max<qint64>(count, 0));
   }
@@ -206,30 +199,7 @@ class SerialLine final : public CommLine {
     device_.clearError();
   }
 
-  void setWakeThreshold(int characters) override {
-    const int threshold = std::clamp(characters, 1, kMaxWakeThreshold);
-    if (lost_ || threshold == wakeThreshold_) return;
-    wakeThreshold_ = threshold;
-    termios attributes{};
-    if (tcgetattr(device_.handle(), &attributes) != 0) return;
-    attributes.c_cc[VMIN] = minimumCount(threshold);
-    attributes.c_cc[VTIME] = 0;
-    tcsetattr(device_.handle(), TCSANOW, &attributes);
-  }
-
  private:
-  // Straight from the device once Qt's buffer is empty: characters below the wake-up
-  // threshold do not make the device readable for Qt, but they are there to be read.
-  qint64 readDevice(char* buffer, int size) {
-    const int fd = device_.handle();
-    const ssize_t n = ::read(fd, buffer, static_cast<std::size_t>(size));
-    if (n > 0) return n;
-    // With a minimum count of 0 an empty read is no end of file; a hang-up shows in poll().
-    // EIO is the far end of a pseudo-terminal gone.
-    if ((n < 0 && errno == EIO) || (n == 0 && hungUp(fd))) markLost();
-    return 0;
-  }
-
   // Qt records an I/O error on the device; it becomes a pending error bit of the line.
   void collectDeviceError() {
     switch (device_.error()) {
@@ -254,7 +224,6 @@ class SerialLine final : public CommLine {
   QSerialPort device_;
   UINT outQueueSize_{0};
   int pendingErrors_{0};
-  int wakeThreshold_{1};
   bool lost_{false};
 };
 

@@ -65,6 +65,26 @@ std::string shown(const std::string& bytes) {
   return platform::VisibleText(platform::DecodeLegacyText(bytes));
 }
 
+// On a line that hands characters on one at a time, each would wake the program (some 5800
+// times a second at 57600 bit/s). Inside a packet whose length is known, the receiver sleeps
+// instead while the rest is surely still on its way, judging the pace by the characters so
+// far, and watches the line again for the last few, so the answer goes out as soon as ever.
+constexpr std::size_t kCharactersWatched = 4;
+constexpr std::chrono::microseconds kMaxGathering{5000};
+constexpr std::chrono::microseconds kMinGathering{500};
+
+std::chrono::microseconds gatheringTime(const std::string& body, std::chrono::steady_clock::duration sinceStart) {
+  std::uint16_t length = 0;
+  if (body.size() < kHeaderChars || !DecodeCode6(std::string_view(body).substr(4, 3), length))
+    return {};
+  const std::size_t end = kHeaderChars + std::min<std::size_t>(length, kMaxDataChars) + 1;
+  if (end < body.size() + kCharactersWatched) return {};
+  const auto perCharacter = std::chrono::duration_cast<std::chrono::microseconds>(sinceStart) /
+                            static_cast<long>(body.size());
+  const auto spare = perCharacter * static_cast<long>(end - body.size() - kCharactersWatched);
+  return spare < kMinGathering ? std::chrono::microseconds{} : std::min(spare, kMaxGathering);
+}
+
 }  // namespace
 
 std::string BuildTrigger() { return BuildPacket(kTypeStart, kFirstSequence); }
@@ -113,6 +133,7 @@ bool Receiver::receivePacket(std::string& body) {
   auto attemptStart = Clock::now();
   auto lastCharacter = attemptStart;
   bool inPacket = false;
+  auto packetStart = attemptStart;
   int sincePump = 0;
   body.clear();
   while (true) {
@@ -133,6 +154,7 @@ bool Receiver::receivePacket(std::string& body) {
         if (ch == kTextMark) echo_ = true;
         if (ch == kPacketStart) {
           inPacket = true;
+          packetStart = now;
           echo_ = false;
           body.clear();
         }
@@ -155,7 +177,10 @@ bool Receiver::receivePacket(std::string& body) {
       inPacket = false;
     } else if (!arrived && !host_.inputWaiting()) {
       // The message loop may just have taken characters in from the device.
-      host_.waitForMessages();
+      if (host_.lineGone()) return false;
+      const auto gathering = inPacket ? gatheringTime(body, now - packetStart) : std::chrono::microseconds{};
+      if (gathering.count() > 0) host_.pause(gathering);
+      else host_.waitForMessages();
     }
   }
 }

@@ -2,6 +2,7 @@
 // the status fields, the message loop and the user's stop requests.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ class TransferHost {
   virtual bool readByte(unsigned char& ch) = 0;
   // Characters have arrived that readByte has not taken yet.
   virtual bool inputWaiting() = 0;
+  // The line is gone (a connection ended, a device went away): nothing more will arrive.
+  virtual bool lineGone() = 0;
+  // Sleeps a moment without looking at the line or the window, so that characters arriving
+  // one at a time gather instead of waking the program one by one.
+  virtual void pause(std::chrono::microseconds duration) = 0;
   virtual void sendBytes(std::string_view bytes) = 0;
   virtual void logLine(const std::string& text) = 0;
   // Shows a character of the service's text on the terminal (a line feed as carriage return

@@ -159,32 +159,6 @@ TEST_F(CommTest, QueueStatusCountsUnreadCharacters) {
   EXPECT_EQ(status.cbInQue, 0u);
 }
 
-// The terminal driver holds back poll() until the minimum count of characters waits, which
-// is what spares the reader its wake-ups; reads still take what is there.
-TEST_F(CommTest, TheWakeThresholdIsTheDevicesMinimumCount) {
-  ASSERT_GE(openPty(), 0);
-  platform::SetCommWakeThreshold(id_, 40);
-  termios line{};
-  ASSERT_EQ(tcgetattr(pty_.slave(), &line), 0);
-  EXPECT_EQ(line.c_cc[VMIN], 40);
-  EXPECT_EQ(line.c_cc[VTIME], 0);
-  pty_.send("abc");
-  EXPECT_EQ(readAll(3), "abc");
-
-  // The threshold survives a new control block, and goes no higher than the driver counts.
-  DCB dcb;
-  dcb.Id = id_;
-  ASSERT_EQ(SetCommState(&dcb), 0);
-  ASSERT_EQ(tcgetattr(pty_.slave(), &line), 0);
-  EXPECT_EQ(line.c_cc[VMIN], 40);
-  platform::SetCommWakeThreshold(id_, 1000);
-  ASSERT_EQ(tcgetattr(pty_.slave(), &line), 0);
-  EXPECT_EQ(line.c_cc[VMIN], 255);
-  platform::SetCommWakeThreshold(id_, 1);
-  ASSERT_EQ(tcgetattr(pty_.slave(), &line), 0);
-  EXPECT_EQ(line.c_cc[VMIN], 0);
-}
-
 TEST_F(CommTest, ALostDeviceIsReportedOnceAndNoLongerWakesTheLoop) {
   ASSERT_GE(openPty(), 0);
   pty_.hangUp();

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/comm/comm.h"
@@ -249,21 +248,6 @@ TEST_F(NetworkLineTest, ATelnetLineRefusesOptionsAndDoublesThe255) {
   EXPECT_EQ(server_.receive(6), "\xFF\xFC\x01\xFF\xFE\x03");
   write("a\xFF" "b");
   EXPECT_EQ(server_.receive(4), "a\xFF\xFF" "b");
-}
-
-TEST_F(NetworkLineTest, ReadsTakeWhatHasArrivedWhateverTheWakeThreshold) {
-  ASSERT_GE(open(), 0);
-  platform::SetCommWakeThreshold(id_, 100);
-  server_.send("abc");
-  char buffer[8];
-  std::string got;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (got.size() < 3 && std::chrono::steady_clock::now() < end) {
-    const int n = ReadComm(id_, buffer, sizeof buffer);
-    got.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
-    if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(got, "abc");
 }
 
 }  // namespace
