@@ -8,10 +8,10 @@
 #include "platform/core/programinfo.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
+#include "platform/gui/terminationsignals.h"
 #include "telvari/commandhelp.h"
 #include "telvari/commandline.h"
 #include "telvari/modemprogram.h"
-#include "telvari/stopsignals.h"
 
 namespace {
 
@@ -33,6 +33,6 @@ int main(int argc, char* argv[]) {
   telvari::ModemProgram program;
   // A desktop session that ends, or a kill, closes the window as the user would: the modem
   // is hung up by the End macro rather than left off-hook.
-  telvari::StopSignals stop([&program] { program.closeRequested(); });
+  platform::TerminationSignals stop([&program] { program.terminate(); });
   return program.run(telvari::ParseCommandLine(words.join(QLatin1Char(' ')).toStdString()));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/gui/guiapp.h"
 #include "platform/gui/messagebox.h"
+#include "platform/gui/terminationsignals.h"
 #include "platform/gui/winhelp.h"
 #include "telvari/aboutdialog.h"
 #include "telvari/commdialog.h"
@@ -32,6 +33,10 @@ constexpr std::chrono::seconds kSendGiveUp{10};
 // One poll drains the driver's queue; the bound keeps a line that never stops from starving
 // the window.
 constexpr int kMaxBatchesPerPoll = 32;
+// The End macro of a close that a termination signal asked for hangs up the modem; a macro
+// that takes longer than this is stopped, so that the program is gone within seconds. The
+// demo's logout takes about eight when the service does not answer its log-out.
+constexpr std::chrono::seconds kEndMacroLimitOnSignal{10};
 
 TextId openErrorText(int code) {
   switch (code) {
@@ -67,6 +72,9 @@ ModemProgram::ModemProgram()
   });
   heartbeat_.setSingleShot(true);
   heartbeat_.setInterval(kPollIntervalMs);
+  endMacroLimit_.setSingleShot(true);
+  endMacroLimit_.setInterval(kEndMacroLimitOnSignal);
+  QObject::connect(&endMacroLimit_, &QTimer::timeout, [this] { macros_.requestStop(); });
 }
 
 ModemProgram::~ModemProgram() { closePort(); }
@@ -244,9 +252,18 @@ void ModemProgram::closeRequested() {
   }
   closing_ = true;
   const std::string endMacro = ReadEndMacro();
+  if (terminating_) endMacroLimit_.start();
   if (autoMode_) macros_.run(endMacro);
+  endMacroLimit_.stop();
   postQuit(0);
   window_->hide();
+}
+
+void ModemProgram::terminate() {
+  terminating_ = true;
+  macros_.requestStop();
+  platform::DismissModalDialogs();
+  closeRequested();
 }
 
 void ModemProgram::postCloseIfPending() {

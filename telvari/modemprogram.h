@@ -42,6 +42,10 @@ class ModemProgram final : public MacroHost, public TransferHost {
   // WM_CLOSE: a macro or transfer finishes first; then the End macro (automatic mode only)
   // and the end of the message loop.
   void closeRequested();
+  // A termination signal: the close as above, without waiting for anyone. A running macro
+  // stops at its next line or wait, open dialogs are cancelled, and the End macro gets a
+  // short time of its own.
+  void terminate();
   void command(int id);
   void typed(unsigned char byte);
   // Reads and handles everything the port has received.
@@ -104,12 +108,14 @@ class ModemProgram final : public MacroHost, public TransferHost {
   bool autoMode_{false};
   bool pollBusy_{false};
   bool quitPosted_{false};
+  bool terminating_{false};
   int exitCode_{0};
 
   std::unique_ptr<MainWindow> window_;
   MacroInterpreter macros_;
   QTimer pollTimer_;   // timer 200
   QTimer heartbeat_;   // wakes a wait while no port timer runs
+  QTimer endMacroLimit_;  // stops the End macro of a close that a signal asked for
 };
 
 }  // namespace telvari

@@ -38,10 +38,7 @@ class EndToEndTest : public ::testing::Test {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     fs::create_directories(products());
     fs::create_directories(downloads());
-    testsupport::writeFile(workspace_.windir() / "TELVARI.INI",
-                           "[Config]\nPort=" + modem().string() + "\nMacroDelay=0\nHakemisto=" +
-                               downloads().string() +
-                               "\n[AutoLogin]\nNumber=0201234567\nInit=Z\nDialMethod=DT\n");
+    usePort(modem().string());
     setFetchList("A:99:0 B:99:0 ^:99:0 S:05:0 ");
     for (const char* macro : {"haku.tmk", "login.tmk", "logout.wsm", "test.tmk"})
       fs::copy_file(fs::path(TELVARI_MACRO_DIR) / macro, workspace_.cwd() / macro);
@@ -53,6 +50,11 @@ class EndToEndTest : public ::testing::Test {
   fs::path simulatorLog() const { return workspace_.root() / "simulator.log"; }
   static std::string program(const char* name) { return std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/" + name; }
 
+  void usePort(const std::string& port) {
+    testsupport::writeFile(workspace_.windir() / "TELVARI.INI",
+                           "[Config]\nPort=" + port + "\nMacroDelay=0\nHakemisto=" + downloads().string() +
+                               "\n[AutoLogin]\nNumber=0201234567\nInit=Z\nDialMethod=DT\n");
+  }
   void setFetchList(const std::string& list) {
     testsupport::writeFile(workspace_.windir() / "ORVIKO.INI",
                            "[Tietoliikenne]\nKäyttäjä=kalle\nSalasana=" + std::string(kPassword) +
@@ -75,6 +77,24 @@ class EndToEndTest : public ::testing::Test {
     while (!fs::exists(modem()) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(modem()));
+  }
+  // The simulator as a modem emulator on a free loopback port; the modem program is set to
+  // reach it with `scheme` ("tcp" or "telnet").
+  void startNetworkSimulator(const std::string& scheme, std::vector<std::string> faults = {}) {
+    std::vector<std::string> args = {program("servicesim"), "--listen", "127.0.0.1:0", "--products",
+                                     products().string(), "--log", simulatorLog().string(), "--exit-on-hangup",
+                                     "--retransmit-ms", "1500", "--guard-ms", "200"};
+    args.insert(args.end(), faults.begin(), faults.end());
+    simulator_ = std::make_unique<ChildProcess>(args, (workspace_.root() / "simulator.out").string());
+    ASSERT_TRUE(simulator_->started());
+    std::string port;
+    const auto end = std::chrono::steady_clock::now() + seconds(5);
+    while (port.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      port = testsupport::readFile(workspace_.root() / "simulator.out");
+    }
+    ASSERT_EQ(port.compare(0, 14, "tcp:127.0.0.1:"), 0) << port;
+    usePort(scheme + port.substr(3, port.find('\n') - 3));
   }
   std::optional<int> runTelvari(const std::string& commandLine, seconds timeout) {
     std::vector<std::string> args = {program("telvari")};
@@ -201,6 +221,47 @@ TEST_F(EndToEndTest, ADroppedLineLeavesNoPartialFile) {
   EXPECT_TRUE(fs::exists(workspace_.cwd() / "xfer.tmp"));
   EXPECT_LT(fs::file_size(workspace_.cwd() / "xfer.tmp"), 20000u);
   EXPECT_NE(simulatorEvents().find("fault: line dropped"), std::string::npos);
+}
+
+// The same fetch over a loopback connection, plain and with the telnet handling (which the
+// simulator's bytes pass unchanged: the packets never hold a 255).
+TEST_F(EndToEndTest, TheFetchRunsOverANetworkLine) {
+  const std::size_t sizes[] = {0, 896, 30000};
+  for (const char* scheme : {"tcp", "telnet"}) {
+    SCOPED_TRACE(scheme);
+    fs::remove_all(downloads());
+    fs::create_directories(downloads());
+    fs::remove_all(products());
+    fs::create_directories(products());
+    for (std::size_t i = 0; i < std::size(sizes); ++i)
+      addProduct("S000000" + std::to_string(i) + ".GIF", randomBytes(sizes[i], static_cast<unsigned>(20 + i)),
+                 testsupport::LocalTime(1995, 12, 3, 9, static_cast<int>(i), 0));
+    startNetworkSimulator(scheme);
+    EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
+    EXPECT_EQ(downloaded(), (std::vector<std::string>{"S0000000.GIF", "S0000001.GIF", "S0000002.GIF"}));
+    for (const std::string& name : downloaded()) expectDelivered(name);
+    const std::string events = simulatorEvents();
+    EXPECT_NE(events.find("login: kalle"), std::string::npos) << events;
+    EXPECT_NE(events.find("logout"), std::string::npos) << events;
+    EXPECT_EQ(simulator_->wait(seconds(5)), 0);
+  }
+}
+
+// A connection cut in the middle of a file is a lost carrier: the receiver ends at once, and
+// nothing of the broken file reaches the download directory.
+TEST_F(EndToEndTest, ADroppedConnectionLeavesNoPartialFile) {
+  addProduct("S0000001.GIF", randomBytes(20000, 10), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
+  testsupport::writeFile(workspace_.cwd() / "drop.tmk",
+                         "TRANSMITLF \"ATZ\"\nWAITFOR 20 OK\nTRANSMITLF \"ATDT1\"\nWAITFOR 20 CONNECT\n"
+                         "WAITFOR 20 \"Tunnus:\"\nTRANSMITLF \"kalle\"\nWAITFOR 20 \"Salasana:\"\n"
+                         "TRANSMITLF \"" + std::string(kPassword) + "\"\nWAITFOR 20 \"HAKU>\"\n"
+                         "TRANSMITLF \"HAE S:05:0\"\nWAITFOR 20 \"HAKU>\"\nQUIT\n");
+  startNetworkSimulator("tcp", {"--drop-after", "8000"});
+  EXPECT_EQ(runTelvari("-mdrop.tmk", seconds(30)), 0);
+  EXPECT_TRUE(downloaded().empty());
+  ASSERT_TRUE(fs::exists(workspace_.cwd() / "xfer.tmp"));
+  EXPECT_LT(fs::file_size(workspace_.cwd() / "xfer.tmp"), 20000u);
+  EXPECT_NE(simulatorEvents().find("connection ended: dropped"), std::string::npos) << simulatorEvents();
 }
 
 TEST_F(EndToEndTest, AutomaticModeLogsInAndLogsOutWhenClosed) {

@@ -1,0 +1,86 @@
+// A termination signal reaches the real modem program whatever its macro is doing: looping
+// without a pause, waiting for a very long time, or showing a message to nobody. The program
+// closes as its user would close it, with the End macro in automatic mode, and is gone within
+// a few seconds.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include "platform/comm/tests/ptypair.h"
+#include "telvari/tests/childprocess.h"
+#include "testsupport/workspace.h"
+
+namespace telvari::testing {
+namespace {
+
+using std::chrono::seconds;
+
+class SignalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+
+  void writeSettings(const std::string& autoLogin) {
+    testsupport::writeFile(workspace_.windir() / "TELVARI.INI",
+                           "[Config]\nPort=" + pty_.slavePath() + "\nMacroDelay=0\n[AutoLogin]\n" + autoLogin);
+  }
+  void writeMacro(const std::string& name, const std::string& text) {
+    testsupport::writeFile(workspace_.cwd() / name, text);
+  }
+  std::unique_ptr<ChildProcess> start(const std::string& commandLine) {
+    std::vector<std::string> args = {std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/telvari"};
+    if (!commandLine.empty()) args.push_back(commandLine);
+    return std::make_unique<ChildProcess>(args, (workspace_.root() / "telvari.out").string());
+  }
+  // Everything the program has sent, once `text` is among it.
+  std::string sentUpTo(const std::string& text) {
+    std::string sent;
+    const auto end = std::chrono::steady_clock::now() + seconds(10);
+    while (sent.find(text) == std::string::npos && std::chrono::steady_clock::now() < end)
+      sent += pty_.receive(1, std::chrono::milliseconds(100));
+    return sent;
+  }
+
+  testsupport::ScopedWorkspace workspace_;
+  testsupport::PtyPair pty_;
+};
+
+TEST_F(SignalTest, ARunningMacroEndsAtItsNextStepOrWait) {
+  struct Case {
+    const char* what{""};
+    const char* macro{""};
+    int signal{SIGTERM};
+  };
+  const Case cases[] = {
+      {"a loop without a pause", "TRANSMIT \"running\"\n: again\nSET n = $n + 1\nGOTO again\n", SIGTERM},
+      {"an hour's WAITFOR", "TRANSMIT \"running\"\nWAITFOR 36000 NEVER\nEND\n", SIGHUP},
+      {"a long WAIT", "TRANSMIT \"running\"\nWAIT 30000\nEND\n", SIGINT},
+      {"a message nobody answers", "TRANSMIT \"running\"\nMESSAGE \"Hei\"\nEND\n", SIGTERM},
+  };
+  writeSettings("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeMacro("case.tmk", c.macro);
+    const auto telvari = start("-mcase.tmk");
+    ASSERT_NE(sentUpTo("running").find("running"), std::string::npos);
+    telvari->signal(c.signal);
+    EXPECT_EQ(telvari->wait(seconds(10)), 0) << testsupport::readFile(workspace_.root() / "telvari.out");
+  }
+}
+
+// In automatic mode the close runs the End macro, which hangs up the modem; an End macro that
+// goes on and on is stopped after a moment of its own.
+TEST_F(SignalTest, InAutomaticModeTheEndMacroRunsWithAShortLimit) {
+  writeSettings("Start=start.tmk\nEnd=end.tmk\n");
+  writeMacro("start.tmk", "TRANSMIT \"running\"\n: again\nGOTO again\n");
+  writeMacro("end.tmk", "TRANSMITLF \"ATH\"\n: again\nWAIT 10\nGOTO again\n");
+  const auto telvari = start("");
+  ASSERT_NE(sentUpTo("running").find("running"), std::string::npos);
+  telvari->signal(SIGTERM);
+  EXPECT_NE(sentUpTo("ATH\r").find("ATH\r"), std::string::npos);
+  EXPECT_EQ(telvari->wait(seconds(20)), 0);
+}
+
+}  // namespace
+}  // namespace telvari::testing
