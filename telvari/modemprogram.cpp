@@ -12,6 +12,7 @@
 #include "platform/gui/winhelp.h"
 #include "telvari/aboutdialog.h"
 #include "telvari/commdialog.h"
+#include "telvari/macro/macroline.h"
 #include "telvari/mainwindow.h"
 #include "telvari/promptdialog.h"
 #include "telvari/rundialog.h"
@@ -85,6 +86,9 @@ int ModemProgram::run(const StartupCommand& command) {
   setUpPort(true);
   autoMode_ = command.autoMode;
   const std::string macro = autoMode_ ? ReadStartMacro() : command.macroName;
+  // Without its start macro the program is a plain terminal; a newcomer learns why here.
+  if (autoMode_ && !macro.empty() && !MacroFile().open(MacroFilePath(macro)))
+    logLine(FormatText(TextId::StartMacroMissing, macro.c_str()));
   if (!macro.empty() && !macros_.run(macro)) closeRequested();
   while (!pumpMessages(true)) waitForMessages();
   WinHelp(window_.get(), Text(TextId::HelpFile), HELP_QUIT, 0);

@@ -80,7 +80,7 @@ bool MacroInterpreter::run(const std::string& fileName) {
   running_ = true;
   std::string name = fileName;
   if (name.empty()) name = host_.chooseMacroFile().value_or("");
-  if (name.empty() || !file_.open(platform::ResolveCaseInsensitive(platform::ToSlashes(name)))) {
+  if (name.empty() || !file_.open(MacroFilePath(name))) {
     running_ = false;
     return true;
   }
@@ -201,7 +201,7 @@ void MacroInterpreter::set() {
     return;
   }
   const MacroValue& equals = command_.parameter(1);
-  if (equals.kind != ValueKind::Character || equals.character != '=') {
+  if (equals.kind != ValueKind::Character || equals.character != "=") {
     logText(TextId::SetEqualsMissing);
     return;
   }
@@ -217,20 +217,20 @@ MacroValue MacroInterpreter::combinedValue() {
   const MacroValue left = variables_.copyOf(command_.parameter(2));
   const MacroValue right = variables_.copyOf(command_.parameter(4));
   const MacroValue& op = command_.parameter(3);
-  const char symbol = op.kind == ValueKind::Character ? op.character : 0;
+  const std::string symbol = op.kind == ValueKind::Character ? op.character : std::string();
   const bool numbers = left.kind == ValueKind::Number && right.kind == ValueKind::Number;
   // 32-bit arithmetic wraps around.
   const auto wrap = [](std::int64_t n) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
   };
-  if (symbol == '+' && numbers) return MacroValue::makeNumber(wrap(std::int64_t{left.number} + right.number));
-  if (symbol == '+') {
+  if (symbol == "+" && numbers) return MacroValue::makeNumber(wrap(std::int64_t{left.number} + right.number));
+  if (symbol == "+") {
     return MacroValue::makeString(
         (variables_.textOf(left) + variables_.textOf(right)).substr(0, kMaxJoinedText),
         left.secret || right.secret);
   }
-  if (symbol == '-' && numbers) return MacroValue::makeNumber(wrap(std::int64_t{left.number} - right.number));
-  logText(symbol == '-' ? TextId::SetMinusOnString : TextId::SetOperatorMissing);
+  if (symbol == "-" && numbers) return MacroValue::makeNumber(wrap(std::int64_t{left.number} - right.number));
+  logText(symbol == "-" ? TextId::SetMinusOnString : TextId::SetOperatorMissing);
   return MacroValue::makeNumber(0);
 }
 

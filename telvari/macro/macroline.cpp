@@ -1,7 +1,12 @@
 #include "telvari/macro/macroline.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iterator>
 
+#include "platform/core/dostime.h"
 #include "platform/core/textcodec.h"
 
 namespace telvari {
@@ -55,6 +60,16 @@ std::int32_t leadingNumber(std::string_view word) {
   return static_cast<std::int32_t>(value);
 }
 
+// The word's first character: the line is UTF-8, so a letter such as 'ä' takes two bytes.
+std::string firstCharacter(std::string_view word) {
+  const auto lead = static_cast<unsigned char>(word.front());
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > word.size()) return std::string(1, word.front());
+  for (std::size_t i = 1; i < length; ++i)
+    if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) return std::string(1, word.front());
+  return std::string(word.substr(0, length));
+}
+
 MacroValue valueOfWord(std::string_view word, const MacroVariables& variables) {
   const char first = word.front();
   if (first == kQuote)
@@ -63,12 +78,16 @@ MacroValue valueOfWord(std::string_view word, const MacroVariables& variables) {
   if (isAsciiLetter(first)) return MacroValue::makeString(std::string(word));
   if (isDigit(first)) return MacroValue::makeNumber(leadingNumber(word));
   if (first == '$') return MacroValue::makeReference(variables.find(std::string(word.substr(1))));
-  return MacroValue::makeCharacter(first);
+  return MacroValue::makeCharacter(firstCharacter(word));
 }
 
 }  // namespace
 
 const char* KeywordWord(Keyword keyword) { return kKeywordWords[static_cast<std::size_t>(keyword)]; }
+
+std::string MacroFilePath(const std::string& fileName) {
+  return platform::ResolveCaseInsensitive(platform::ToSlashes(fileName));
+}
 
 MacroFile::~MacroFile() { close(); }
 
@@ -79,10 +98,18 @@ bool MacroFile::open(const std::string& path) {
 }
 
 bool MacroFile::reopen() {
-  if (file_) std::fclose(file_);
-  file_ = std::fopen(path_.c_str(), "rb");
+  close();
   lineCounter_ = 0;
-  return file_ != nullptr;
+  // Opening a named pipe waits for a writer unless it is done without blocking; whether it is
+  // a regular file is known only once it is open.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file_ = fdopen(fd, "rb"))) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  return true;
 }
 
 void MacroFile::close() {

@@ -44,7 +44,13 @@ const char* KeywordWord(Keyword keyword);
 inline constexpr std::size_t kMaxLineLength = 2047;
 inline constexpr std::size_t kMaxParameters = 20;
 
+// Where a macro file name from the command line, the settings or the run dialog is found:
+// backslashes are separators, and a name that does not exist as spelled is taken in another
+// case.
+std::string MacroFilePath(const std::string& fileName);
+
 // A macro file opened for reading, with the count of lines read since it was last opened.
+// Only a regular file opens: a named pipe or a device (/dev/zero) would hang or never end.
 class MacroFile {
  public:
   MacroFile() = default;

@@ -54,7 +54,7 @@ std::string MacroVariables::textOf(const MacroValue& value) const {
   switch (value.kind) {
     case ValueKind::Number: return std::to_string(value.number);
     case ValueKind::String: return value.text.substr(0, kMaxValueText);
-    case ValueKind::Character: return std::string(1, value.character);
+    case ValueKind::Character: return value.character;
     case ValueKind::Empty: return " ";
     case ValueKind::VariableRef:
       if (value.variable < 0) {

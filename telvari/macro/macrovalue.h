@@ -17,7 +17,7 @@ struct MacroValue {
   std::int32_t number{0};
   std::string text;   // String
   int variable{-1};   // VariableRef: index in the variable table, -1 for a reference to nothing
-  char character{0};  // Character
+  std::string character;  // Character: one character of the line, UTF-8
   // The value is, or is built from, a password read from a profile file: it is sent as it is
   // but never shown.
   bool secret{false};
@@ -41,10 +41,10 @@ struct MacroValue {
     v.variable = variable;
     return v;
   }
-  static MacroValue makeCharacter(char c) {
+  static MacroValue makeCharacter(std::string c) {
     MacroValue v;
     v.kind = ValueKind::Character;
-    v.character = c;
+    v.character = std::move(c);
     return v;
   }
 };

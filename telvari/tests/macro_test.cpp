@@ -2,6 +2,8 @@
 // program, on a pseudo-terminal; what they send, what they log and how the run ends.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +97,11 @@ TEST_F(MacroTest, ValuesAndConversions) {
        {"TRANSMIT a b 12 5 -"}},
       {"leading digits make the number", "TRANSMIT 12abc\nEND\n", "12", true, {}},
       {"a sign is a character", "TRANSMIT -5\nEND\n", "-", true, {}},
+      {"a word of another letter is its first character", "TRANSMIT \u00e4iti \u20ac5\nEND\n", "\xe4\x80", true,
+       {"TRANSMIT \u00e4 \u20ac"}},
+      {"in a Windows-1252 file too", "TRANSMIT \xe4iti\nEND\n", "\xe4", true, {"TRANSMIT \u00e4"}},
+      {"such a character is no operator", "SET x = 1 \u00e4 2\nTRANSMIT $x\nEND\n", "0", true,
+       {log(TextId::SetOperatorMissing)}},
       {"a bare word keeps its quotes", "TRANSMIT ab\"c\"\nEND\n", "ab\"c\"", true, {}},
       {"empty strings", "TRANSMIT \"\" \"x\" \"\nEND\n", "x", true, {}},
       {"TRANSMITLF ends with a carriage return", "TRANSMITLF \"AT\" \"Z\"\nEND\n", "ATZ\r", true, {}},
@@ -325,6 +332,18 @@ TEST_F(MacroTest, OneMacroAtATime) {
 TEST_F(MacroTest, AMissingFileRunsNothingAndSucceeds) {
   EXPECT_TRUE(program().macros().run("no-such.tmk"));
   EXPECT_TRUE(history().empty());
+}
+
+// A named pipe would wait for a writer and a device would never end: neither opens as a
+// macro file, and the run is that of a file that cannot be opened.
+TEST_F(MacroTest, APipeOrADeviceCannotBeOpened) {
+  ASSERT_EQ(mkfifo((workspace_.cwd() / "pipe.tmk").c_str(), 0600), 0);
+  for (const char* name : {"pipe.tmk", "/dev/zero", "."}) {
+    EXPECT_TRUE(program().macros().run(name)) << name;
+    EXPECT_FALSE(program().macros().running()) << name;
+  }
+  EXPECT_TRUE(history().empty()) << joined(history());
+  EXPECT_EQ(sent(), "");
 }
 
 TEST_F(MacroTest, MacroFilesAreFoundWithoutRegardToCase) {

@@ -313,6 +313,16 @@ TEST_F(StartupTest, AnEmptyMacroOptionStaysOpenAsATerminal) {
   EXPECT_TRUE(history().empty());
 }
 
+TEST_F(StartupTest, AMissingStartMacroIsToldInTheHistory) {
+  std::filesystem::remove(workspace_.cwd() / "start.tmk");
+  bool open = false;
+  EXPECT_EQ(run("", [this, &open] { open = program().window().isVisible(); }), 0);
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(historyHas(FormatText(TextId::LogLineFormat, FormatText(TextId::StartMacroMissing, "start.tmk").c_str())))
+      << (history().empty() ? "" : history().front());
+  EXPECT_EQ(sent(), "end");
+}
+
 TEST_F(StartupTest, AFailingStartMacroClosesTheProgram) {
   writeMacro("fail.tmk", "TRANSMIT \"f\"\nFAIL\nEND\n");
   bool closedByItself = false;
