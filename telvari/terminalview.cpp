@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "platform/core/textcodec.h"
 
 namespace telvari {
@@ -56,14 +58,23 @@ void TerminalView::moveCaret() {
 
 void TerminalView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), Qt::white);
+  const QRect area = event->rect();
+  painter.fillRect(area, Qt::white);
   painter.setPen(Qt::black);
-  const QFontMetrics metrics(font());
+  const int ascent = QFontMetrics(font()).ascent();
+  // Each character goes into its own cell. Drawn as a run of text they would follow the font's
+  // fractional advance (7.2 pixels against a cell of 7), drift right along the line and fall
+  // outside the cells that a change repaints. A glyph may reach a pixel into the next cell,
+  // so the neighbours of the repainted cells are drawn again too.
+  const int firstColumn = std::max(area.left() / cell_.width() - 1, 0);
+  const int lastColumn = std::min(area.right() / cell_.width() + 1, screen_.columns() - 1);
   for (int row = 0; row < screen_.rows(); ++row) {
     const QRect line(0, row * cell_.height(), width(), cell_.height());
-    if (!line.intersects(event->rect())) continue;
+    if (!line.intersects(area)) continue;
     const QString text = QString::fromStdString(platform::Cp1252ToUtf8(screen_.line(row)));
-    painter.drawText(QPoint(0, line.top() + metrics.ascent()), text);
+    for (int column = firstColumn; column <= lastColumn && column < text.size(); ++column)
+      if (text[column] != QLatin1Char(' '))
+        painter.drawText(QPoint(column * cell_.width(), line.top() + ascent), QString(text[column]));
   }
   // A solid caret inverts its cell, as the system caret does.
   if (caretOn_ && hasFocus()) {
