@@ -75,7 +75,10 @@ ModemProgram::ModemProgram()
   heartbeat_.setInterval(kPollIntervalMs);
   endMacroLimit_.setSingleShot(true);
   endMacroLimit_.setInterval(kEndMacroLimitOnSignal);
-  QObject::connect(&endMacroLimit_, &QTimer::timeout, [this] { macros_.requestStop(); });
+  QObject::connect(&endMacroLimit_, &QTimer::timeout, [this] {
+    macros_.requestStop();
+    platform::DismissModalDialogs();
+  });
 }
 
 ModemProgram::~ModemProgram() { closePort(); }
@@ -140,6 +143,7 @@ void ModemProgram::closePort() {
 }
 
 void ModemProgram::showPortError(const std::string& text) {
+  if (terminating_) return;
   MessageBox(window_.get(), text, Text(TextId::ProgramName), MB_OK);
 }
 
@@ -306,22 +310,26 @@ void ModemProgram::showMacroMenus(bool running) {
 void ModemProgram::updateMenus() { showMacroMenus(macros_.running()); }
 
 std::optional<std::string> ModemProgram::chooseMacroFile() {
+  if (terminating_) return std::nullopt;
   RunDialog dialog(window_.get());
   if (dialog.execute() != IDOK || dialog.chosen().empty()) return std::nullopt;
   return dialog.chosen();
 }
 
 std::string ModemProgram::prompt(const std::string& text, const std::string& current, bool masked) {
+  if (terminating_) return current;
   PromptDialog dialog(window_.get(), text, current, masked);
   dialog.execute();
   return dialog.value();
 }
 
 void ModemProgram::timedMessage(const std::string& text, int milliseconds) {
+  if (terminating_) return;
   TimedMessageDialog(window_.get(), text, milliseconds).execute();
 }
 
 void ModemProgram::message(const std::string& text) {
+  if (terminating_) return;
   MessageBox(nullptr, text, Text(TextId::MacroDialogCaption), MB_ICONINFORMATION);
 }
 

@@ -43,8 +43,8 @@ class ModemProgram final : public MacroHost, public TransferHost {
   // and the end of the message loop.
   void closeRequested();
   // A termination signal: the close as above, without waiting for anyone. A running macro
-  // stops at its next line or wait, open dialogs are cancelled, and the End macro gets a
-  // short time of its own.
+  // stops at its next line or wait, open dialogs are cancelled and no more are shown (a
+  // prompt keeps the value it shows), and the End macro gets a short time of its own.
   void terminate();
   void command(int id);
   void typed(unsigned char byte);

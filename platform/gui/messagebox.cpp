@@ -46,12 +46,22 @@ int resultId(int button) {
   }
 }
 
+// A box without an owner still opens over the program's window, not in the middle of the
+// screen; it stays modal to the whole program, as a box without an owner is.
+QWidget* placedOver(QWidget* owner) {
+  if (owner) return owner;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) return window;
+  return nullptr;
+}
+
 }  // namespace
 
 int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT flags) {
   const ButtonSet set = buttonSet(flags & MB_TYPEMASK);
   QMessageBox box(icon(flags), QString::fromStdString(caption), QString::fromStdString(text),
-                  set.buttons, owner);
+                  set.buttons, placedOver(owner));
   box.setTextFormat(Qt::PlainText);
   const unsigned defaultIndex = (flags & MB_DEFMASK) >> 8;
   if (defaultIndex < 3 && set.order[defaultIndex] != QMessageBox::NoButton)

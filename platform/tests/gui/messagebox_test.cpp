@@ -26,6 +26,7 @@ struct Seen {
   QMessageBox::StandardButton defaultButton{QMessageBox::NoButton};
   Qt::WindowModality modality{Qt::NonModal};
   bool onTop{false};
+  QWidget* placedOver{nullptr};
 };
 
 Seen showAndPress(UINT flags, QMessageBox::StandardButton press, QWidget* owner = nullptr) {
@@ -40,6 +41,7 @@ Seen showAndPress(UINT flags, QMessageBox::StandardButton press, QWidget* owner 
     if (box->defaultButton()) seen.defaultButton = box->standardButton(box->defaultButton());
     seen.modality = box->windowModality();
     seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    seen.placedOver = box->parentWidget();
     if (press == QMessageBox::NoButton) QTest::keyClick(box, Qt::Key_Escape);
     else box->button(press)->click();
   });
@@ -99,6 +101,21 @@ TEST_F(MessageBoxTest, ModalityFollowsModeFlags) {
   const Seen system = showAndPress(MB_OK | MB_SYSTEMMODAL | MB_ICONINFORMATION, QMessageBox::Ok);
   EXPECT_EQ(system.modality, Qt::ApplicationModal);
   EXPECT_TRUE(system.onTop);
+}
+
+// Without an owner the box still belongs over the program's window (a macro's message of the
+// modem program), while it blocks the whole program as before.
+TEST_F(MessageBoxTest, ABoxWithoutAnOwnerOpensOverTheProgramsWindow) {
+  EXPECT_EQ(showAndPress(MB_OK, QMessageBox::Ok).placedOver, nullptr);
+  QWidget window;
+  window.setGeometry(600, 500, 300, 200);
+  window.show();
+  const Seen seen = showAndPress(MB_OK | MB_ICONINFORMATION, QMessageBox::Ok);
+  EXPECT_EQ(seen.placedOver, &window);
+  EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+  QWidget owner;
+  owner.show();
+  EXPECT_EQ(showAndPress(MB_OK, QMessageBox::Ok, &owner).placedOver, &owner);
 }
 
 }  // namespace
