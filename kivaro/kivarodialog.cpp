@@ -4,10 +4,16 @@
 #include <cctype>
 #include <string>
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "kivaro/ownerfile.h"
+#include "kivaro/serialdevices.h"
 #include "kivaro/texts.h"
+#include "platform/comm/networkline.h"
 #include "platform/core/profile.h"
 #include "platform/core/tasks.h"
+#include "platform/gui/terminationsignals.h"
 #include "platform/gui/winhelp.h"
 
 namespace kivaro {
@@ -17,40 +23,46 @@ namespace {
 using platform::ControlKind;
 using platform::CtlStyle;
 
+// The layout of DLG_KIVARO with one row added under the COM buttons: "&Muu:" and the list of
+// this machine's serial devices, for a port that is none of COM1 to COM4 (a USB modem, or a
+// network line such as tcp:HOST:PORT). Everything below it sits one row lower than before.
+constexpr int kRow = 16;
 constexpr platform::ControlTemplate kDlgKivaroControls[] = {
-    {id::kSerialGroup, ControlKind::GroupBox, text::kSerialGroup, 6, 4, 268, 108, 0},
+    {id::kSerialGroup, ControlKind::GroupBox, text::kSerialGroup, 6, 4, 268, 108 + kRow, 0},
     {id::kPortLabel, ControlKind::StaticText, text::kPortLabel, 14, 18, 42, 8, 0},
     {201, ControlKind::RadioButton, text::kPorts[0].label, 58, 17, 36, 10, CtlStyle::GroupStart},
     {202, ControlKind::RadioButton, text::kPorts[1].label, 96, 17, 36, 10, 0},
     {203, ControlKind::RadioButton, text::kPorts[2].label, 134, 17, 36, 10, 0},
     {204, ControlKind::RadioButton, text::kPorts[3].label, 172, 17, 36, 10, 0},
+    {id::kOtherPort, ControlKind::RadioButton, text::kOtherPortButton, 58, 33, 36, 10, 0},
+    {id::kDeviceList, ControlKind::ComboBox, "", 96, 31, 170, 80, 0},
     {id::kTest, ControlKind::PushButton, text::kTestButton, 224, 14, 42, 14, 0},
-    {id::kSpeedLabel, ControlKind::StaticText, text::kSpeedLabel, 14, 36, 42, 8, 0},
-    {id::kSpeedList, ControlKind::ComboBox, "", 58, 34, 64, 90, CtlStyle::DropDownList},
-    {id::kHandshakeLabel, ControlKind::StaticText, text::kHandshakeLabel, 134, 36, 50, 8, 0},
-    {id::kHandshakeList, ControlKind::ComboBox, "", 186, 34, 80, 60, CtlStyle::DropDownList},
-    {id::kNumberLabel, ControlKind::StaticText, text::kNumberLabel, 14, 56, 60, 8, 0},
-    {id::kNumberEdit, ControlKind::Edit, "", 76, 54, 110, 12, 0},
-    {id::kToneButton, ControlKind::RadioButton, text::kToneButton, 76, 72, 64, 10, CtlStyle::GroupStart},
-    {id::kPulseButton, ControlKind::RadioButton, text::kPulseButton, 144, 72, 50, 10, 0},
-    {id::kInitLabel, ControlKind::StaticText, text::kInitLabel, 14, 92, 60, 8, 0},
-    {id::kInitPrefix, ControlKind::StaticText, text::kInitPrefix, 76, 92, 12, 8, CtlStyle::NoPrefix},
-    {id::kInitEdit, ControlKind::Edit, "", 90, 90, 96, 12, 0},
-    {id::kUserGroup, ControlKind::GroupBox, text::kUserGroup, 6, 116, 268, 62, 0},
-    {id::kInformationServiceUser, ControlKind::RadioButton, text::kInformationServiceUser, 14, 130,
+    {id::kSpeedLabel, ControlKind::StaticText, text::kSpeedLabel, 14, 36 + kRow, 42, 8, 0},
+    {id::kSpeedList, ControlKind::ComboBox, "", 58, 34 + kRow, 64, 90, CtlStyle::DropDownList},
+    {id::kHandshakeLabel, ControlKind::StaticText, text::kHandshakeLabel, 134, 36 + kRow, 50, 8, 0},
+    {id::kHandshakeList, ControlKind::ComboBox, "", 186, 34 + kRow, 80, 60, CtlStyle::DropDownList},
+    {id::kNumberLabel, ControlKind::StaticText, text::kNumberLabel, 14, 56 + kRow, 60, 8, 0},
+    {id::kNumberEdit, ControlKind::Edit, "", 76, 54 + kRow, 110, 12, 0},
+    {id::kToneButton, ControlKind::RadioButton, text::kToneButton, 76, 72 + kRow, 64, 10, CtlStyle::GroupStart},
+    {id::kPulseButton, ControlKind::RadioButton, text::kPulseButton, 144, 72 + kRow, 50, 10, 0},
+    {id::kInitLabel, ControlKind::StaticText, text::kInitLabel, 14, 92 + kRow, 60, 8, 0},
+    {id::kInitPrefix, ControlKind::StaticText, text::kInitPrefix, 76, 92 + kRow, 12, 8, CtlStyle::NoPrefix},
+    {id::kInitEdit, ControlKind::Edit, "", 90, 90 + kRow, 96, 12, 0},
+    {id::kUserGroup, ControlKind::GroupBox, text::kUserGroup, 6, 116 + kRow, 268, 62, 0},
+    {id::kInformationServiceUser, ControlKind::RadioButton, text::kInformationServiceUser, 14, 130 + kRow,
      96, 10, CtlStyle::GroupStart},
-    {id::kContractCustomer, ControlKind::RadioButton, text::kContractCustomer, 14, 148, 96, 10, 0},
-    {id::kUserIdLabel, ControlKind::StaticText, text::kUserIdLabel, 120, 131, 42, 8, 0},
-    {id::kUserIdEdit, ControlKind::Edit, "", 164, 129, 102, 12, 0},
-    {id::kPasswordLabel, ControlKind::StaticText, text::kPasswordLabel, 120, 149, 42, 8, 0},
-    {id::kPasswordEdit, ControlKind::Edit, "", 164, 147, 102, 12, CtlStyle::Password},
-    {id::kOk, ControlKind::PushButton, text::kOkButton, 80, 184, 50, 14, CtlStyle::DefaultButton},
-    {id::kHelp, ControlKind::PushButton, text::kHelpButton, 150, 184, 50, 14, 0},
+    {id::kContractCustomer, ControlKind::RadioButton, text::kContractCustomer, 14, 148 + kRow, 96, 10, 0},
+    {id::kUserIdLabel, ControlKind::StaticText, text::kUserIdLabel, 120, 131 + kRow, 42, 8, 0},
+    {id::kUserIdEdit, ControlKind::Edit, "", 164, 129 + kRow, 102, 12, 0},
+    {id::kPasswordLabel, ControlKind::StaticText, text::kPasswordLabel, 120, 149 + kRow, 42, 8, 0},
+    {id::kPasswordEdit, ControlKind::Edit, "", 164, 147 + kRow, 102, 12, CtlStyle::Password},
+    {id::kOk, ControlKind::PushButton, text::kOkButton, 80, 184 + kRow, 50, 14, CtlStyle::DefaultButton},
+    {id::kHelp, ControlKind::PushButton, text::kHelpButton, 150, 184 + kRow, 50, 14, 0},
 };
 
 // No system menu and no Cancel: OK is the only way out.
 constexpr platform::DialogTemplate kDlgKivaro{
-    text::kCaption, 30, 30, 280, 204,
+    text::kCaption, 30, 30, 280, 204 + kRow,
     platform::DlgStyle::Popup | platform::DlgStyle::Caption | platform::DlgStyle::ModalFrame,
     kDlgKivaroControls,
 };
@@ -58,6 +70,10 @@ constexpr platform::DialogTemplate kDlgKivaro{
 // Every text value is read as the Windows program read it, into 250 characters.
 constexpr DWORD kReadBufferSize = 250;
 constexpr int kMaxWrittenLength = kReadBufferSize - 1;
+// How often the dialog looks whether a modem program it started has ended.
+constexpr int kReapIntervalMs = 500;
+// StartProgram's error codes go up to here.
+constexpr HTASK kLastStartError = 32;
 
 std::string profileText(const char* file, const char* section, const char* key,
                         const char* defaultValue) {
@@ -80,6 +96,17 @@ std::string firstLine(std::string text) {
   const std::size_t lineBreak = text.find_first_of("\r\n");
   if (lineBreak != std::string::npos) text.erase(lineBreak);
   return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A port that is none of COM1 to COM4 but a device path or a network line.
+bool isOtherDevice(const std::string& port) {
+  return port.find('/') != std::string::npos || platform::IsNetworkPortName(port);
 }
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
@@ -113,6 +140,14 @@ KivaroDialog::KivaroDialog() : TemplateDialog(nullptr, kDlgKivaro) {
   setObjectName("ZEFKIVARO");
   for (int edit : {id::kNumberEdit, id::kInitEdit, id::kUserIdEdit, id::kPasswordEdit})
     LimitDlgItemText(edit, kMaxWrittenLength);
+  comboBox(id::kDeviceList)->lineEdit()->setMaxLength(kMaxWrittenLength);
+  reaper_.setInterval(kReapIntervalMs);
+  connect(&reaper_, &QTimer::timeout, this, [this] { reapEndedTests(); });
+}
+
+void KivaroDialog::acceptAndClose() {
+  platform::DismissModalDialogs(this);
+  command(id::kOk, 0);
 }
 
 void KivaroDialog::setupWindow() {
@@ -129,14 +164,34 @@ void KivaroDialog::command(int id, int) {
       save();
       endDialog(id::kOk);
       break;
-    case id::kTest:
-      // The test macro reads what is on the screen, so it is saved first.
-      save();
-      StartProgram(text::kTestCommand, SW_SHOWMINIMIZED);
+    case id::kTest: startTest(); break;
+    case id::kDeviceList:
+      // Choosing or typing a device is choosing the fifth button.
+      if (!GetDlgItemText(id::kDeviceList).empty()) choosePort(id::kOtherPort);
       break;
     case id::kHelp: WinHelp(this, text::kHelpFile, HELP_CONTEXT, text::kHelpContext); break;
     default: break;  // Escape and the window frame: there is no Cancel
   }
+}
+
+void KivaroDialog::startTest() {
+  // The test macro reads what is on the screen, so it is saved first.
+  save();
+  const HTASK task = StartProgram(text::kTestCommand, SW_SHOWMINIMIZED);
+  if (task <= kLastStartError) return;
+  tests_.push_back(task);
+  reaper_.start();
+}
+
+void KivaroDialog::reapEndedTests() {
+  std::erase_if(tests_, [](HTASK task) { return !IsTaskRunning(task); });
+  if (tests_.empty()) reaper_.stop();
+}
+
+void KivaroDialog::choosePort(int buttonId) {
+  for (int i = 0; i < static_cast<int>(text::kPorts.size()); ++i)
+    CheckDlgButton(id::kCom1 + i, id::kCom1 + i == buttonId ? 1 : 0);
+  CheckDlgButton(id::kOtherPort, buttonId == id::kOtherPort ? 1 : 0);
 }
 
 void KivaroDialog::readSerialSettings() {
@@ -145,8 +200,13 @@ void KivaroDialog::readSerialSettings() {
     disableSerialPart();
     return;
   }
+  for (const std::string& device : SerialDevicesOfThisMachine()) ComboAddString(id::kDeviceList, device);
+  const bool other = isOtherDevice(port);
+  SetDlgItemText(id::kDeviceList, other ? port : std::string());
+  int chosen = other ? id::kOtherPort : 0;
   for (int i = 0; i < static_cast<int>(text::kPorts.size()); ++i)
-    CheckDlgButton(id::kCom1 + i, equalsIgnoringCase(port, text::kPorts[i].port) ? 1 : 0);
+    if (equalsIgnoringCase(port, text::kPorts[i].port)) chosen = id::kCom1 + i;
+  choosePort(chosen);
 
   for (const char* speed : text::kSpeeds) ComboAddString(id::kSpeedList, speed);
   ComboSetCurSel(id::kSpeedList, profileInt(text::kConfigSection, text::kSpeedKey,
@@ -171,7 +231,7 @@ void KivaroDialog::readSerialSettings() {
 void KivaroDialog::disableSerialPart() {
   for (int control = id::kSerialGroup; control <= id::kInitPrefix; ++control)
     EnableDlgItem(control, false);
-  EnableDlgItem(id::kTest, false);
+  for (int control : {id::kOtherPort, id::kDeviceList, id::kTest}) EnableDlgItem(control, false);
 }
 
 void KivaroDialog::readAccount() {
@@ -199,6 +259,9 @@ void KivaroDialog::saveSerialSettings() {
   for (int i = 0; i < static_cast<int>(text::kPorts.size()); ++i)
     if (IsDlgButtonChecked(id::kCom1 + i) == platform::BST_CHECKED)
       writeTelvari(text::kConfigSection, text::kPortKey, text::kPorts[i].port);
+  const std::string device = trimmed(firstLine(GetDlgItemText(id::kDeviceList)));
+  if (IsDlgButtonChecked(id::kOtherPort) == platform::BST_CHECKED && !device.empty())
+    writeTelvari(text::kConfigSection, text::kPortKey, device);
 
   // A speed outside the list selects nothing; the modem program then keeps its own.
   const int speed = ComboGetCurSel(id::kSpeedList);

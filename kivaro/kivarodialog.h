@@ -1,6 +1,11 @@
 // The dialog "KZ - Tiedonsiirtoasetukset": serial port, modem and service account settings.
 #pragma once
 
+#include <vector>
+
+#include <QTimer>
+
+#include "platform/core/wintypes.h"
 #include "platform/gui/templatedialog.h"
 
 namespace kivaro {
@@ -24,6 +29,9 @@ inline constexpr int kHandshakeLabel = 213;
 inline constexpr int kNumberLabel = 214;
 inline constexpr int kInitLabel = 215;
 inline constexpr int kInitPrefix = 216;
+// The fifth port choice and its device field: a device path or a network line.
+inline constexpr int kOtherPort = 217;
+inline constexpr int kDeviceList = 218;
 inline constexpr int kInformationServiceUser = 221;
 inline constexpr int kContractCustomer = 222;
 inline constexpr int kUserIdEdit = 225;
@@ -40,18 +48,29 @@ class KivaroDialog final : public platform::TemplateDialog {
  public:
   KivaroDialog();
 
+  // OK, the dialog's one way out: saves and closes. A termination signal closes it so, with
+  // any message box over it cancelled first.
+  void acceptAndClose();
+
  protected:
   void setupWindow() override;
   void command(int id, int notify) override;
 
  private:
   void readSerialSettings();
+  void choosePort(int buttonId);
+  void startTest();
+  void reapEndedTests();
   void readAccount();
   void enableAccountFields();
   void disableSerialPart();
   void save();
   void saveSerialSettings();
   void saveAccount();
+
+  // The modem programs T&esti started that have not ended yet; each is reaped once it ends.
+  std::vector<HTASK> tests_;
+  QTimer reaper_;
 };
 
 }  // namespace kivaro

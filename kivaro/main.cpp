@@ -10,6 +10,7 @@
 #include "platform/core/programinfo.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
+#include "platform/gui/terminationsignals.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   platform::InstallQtDispatchHook();
   platform::ApplyBwccLook(app);
   kivaro::KivaroDialog dialog;
+  // A desktop session that ends, or a kill, closes the dialog the one way it closes.
+  platform::TerminationSignals stop([&dialog] { dialog.acceptAndClose(); });
   dialog.execute();
   return 0;
 }

@@ -11,6 +11,7 @@ inline constexpr const char* kCannotStart = "Ohjelman käynnistys ei onnistu!";
 
 inline constexpr const char* kSerialGroup = "Sarjaportin ja modeemin asetukset";
 inline constexpr const char* kPortLabel = "Portti:";
+inline constexpr const char* kOtherPortButton = "&Muu:";
 inline constexpr const char* kSpeedLabel = "&Nopeus:";
 inline constexpr const char* kHandshakeLabel = "&Kättelytapa:";
 inline constexpr const char* kTestButton = "T&esti";

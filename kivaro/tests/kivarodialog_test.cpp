@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kivaro/serialdevices.h"
 #include "kivaro/texts.h"
 #include "platform/core/profile.h"
+#include "platform/gui/terminationsignals.h"
 #include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 
@@ -84,7 +88,7 @@ TEST_F(KivaroDialogTest, TheDialogHasItsCaptionAMaskedPasswordAndNoWayOutButOk) 
 
 TEST_F(KivaroDialogTest, WithoutTelvariIniOnlyTheAccountIsWritten) {
   KivaroDialog& dialog = open();
-  for (int control = 200; control <= 216; ++control) {
+  for (int control = 200; control <= 218; ++control) {
     ASSERT_NE(dialog.control(control), nullptr) << control;
     EXPECT_FALSE(dialog.IsDlgItemEnabled(control)) << control;
   }
@@ -165,6 +169,7 @@ TEST_F(KivaroDialogTest, PortDialMethodNumberAndInitGoBackAsShown) {
     KivaroDialog& dialog = open();
     for (int port = 1; port <= 4; ++port)
       EXPECT_EQ(dialog.IsDlgButtonChecked(200 + port), port == c.checkedPort ? 1 : 0) << c.ini;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(id::kOtherPort), c.checkedPort == 0 ? 1 : 0) << c.ini;
     EXPECT_EQ(dialog.IsDlgButtonChecked(id::kPulseButton), c.pulse ? 1 : 0) << c.ini;
     EXPECT_EQ(dialog.IsDlgButtonChecked(id::kToneButton), c.pulse ? 0 : 1) << c.ini;
     EXPECT_EQ(dialog.GetDlgItemText(id::kInitEdit), c.init) << c.ini;
@@ -185,6 +190,69 @@ TEST_F(KivaroDialogTest, PortDialMethodNumberAndInitGoBackAsShown) {
   EXPECT_EQ(telvari("AutoLogin", "DialMethod"), "DP");
   EXPECT_EQ(telvari("AutoLogin", "Number"), "09 123 4567");
   EXPECT_EQ(telvari("AutoLogin", "Init"), "&FE0");
+}
+
+// The fifth choice: any other device, or a network line, in an editable list of this
+// machine's serial devices.
+TEST_F(KivaroDialogTest, AnotherDeviceOrANetworkLineIsTheFifthChoice) {
+  struct Case {
+    const char* port;
+    bool other;
+  };
+  const Case cases[] = {
+      {"/dev/ttyACM0", true}, {"tcp:127.0.0.1:6400", true}, {"TELNET:modeemi:23", true}, {"com4", false},
+  };
+  for (const Case& c : cases) {
+    writeTelvariIni(std::string("[Config]\nPort=") + c.port + "\n");
+    KivaroDialog& dialog = open();
+    EXPECT_EQ(dialog.IsDlgButtonChecked(id::kOtherPort), c.other ? 1 : 0) << c.port;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(204), c.other ? 0 : 1) << c.port;
+    EXPECT_EQ(dialog.GetDlgItemText(id::kDeviceList), c.other ? c.port : "") << c.port;
+    click(id::kOk);
+    EXPECT_EQ(telvari("Config", "Port"), c.other ? c.port : "COM4") << c.port;
+  }
+
+  KivaroDialog& dialog = open();
+  std::vector<std::string> listed;
+  for (int i = 0; i < dialog.ComboGetCount(id::kDeviceList); ++i) listed.push_back(dialog.ComboGetLBText(id::kDeviceList, i));
+  EXPECT_EQ(listed, SerialDevicesOfThisMachine());
+  // Typing a device chooses the fifth button; a COM button chooses itself again.
+  dialog.comboBox(id::kDeviceList)->lineEdit()->setText("  telnet:modeemi.example:2323 ");
+  EXPECT_EQ(dialog.IsDlgButtonChecked(id::kOtherPort), 1);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(204), 0);
+  click(id::kOk);
+  EXPECT_EQ(telvari("Config", "Port"), "telnet:modeemi.example:2323");
+
+  open();
+  click(202);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(id::kOtherPort), 0);
+  click(id::kOk);
+  EXPECT_EQ(telvari("Config", "Port"), "COM2");
+
+  // "&Muu:" with an empty field leaves the port as it was.
+  open();
+  click(id::kOtherPort);
+  click(id::kOk);
+  EXPECT_EQ(telvari("Config", "Port"), "COM2");
+}
+
+TEST(SerialDeviceChoicesTest, OnlySerialPortsSorted) {
+  EXPECT_EQ(SerialDeviceChoices({"/dev/ttyUSB1", "/dev/pts/3", "/dev/ttyS0", "/dev/tty1", "/dev/ttyACM0",
+                                 "/dev/ttyUSB0", "/dev/ttyS", "/dev/ttyS0", "/dev/ttySnake"}),
+            (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttySnake", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
+  EXPECT_TRUE(SerialDeviceChoices({}).empty());
+}
+
+// A desktop session that ends, or a kill, closes the dialog through OK, as main() arranges.
+TEST_F(KivaroDialogTest, ATerminationSignalClosesTheDialogAsOkDoes) {
+  writeTelvariIni("[Config]\nPort=COM1\n");
+  KivaroDialog& dialog = open();
+  dialog.SetDlgItemText(id::kNumberEdit, "0201234567");
+  platform::TerminationSignals stop([&dialog] { dialog.acceptAndClose(); });
+  QTimer::singleShot(0, [] { raise(SIGTERM); });
+  EXPECT_EQ(dialog.execute(), id::kOk);
+  EXPECT_EQ(telvari("AutoLogin", "Number"), "0201234567");
+  EXPECT_EQ(orviko("Käyttäjä"), "");
 }
 
 TEST_F(KivaroDialogTest, TheUserCategoryDecidesTheAccountFields) {

@@ -1,4 +1,4 @@
-// T&esti starts the real modem program with the test macro. The modem program's port is a
+// T&esti starts the real modem program with the test macro, and reaps it when it ends. The modem program's port is a
 // pseudo-terminal, and the macro sends back what it reads from TELVARI.INI, so the test sees
 // both that the program runs the macro and that the dialog had saved the screen first.
 #include <gtest/gtest.h>
@@ -115,9 +115,13 @@ TEST(KivaroTestButtonTest, SavesFirstThenStartsTheModemProgramMinimisedWithTheTe
   EXPECT_EQ(nulSeparated(proc / "cmdline"), telvari.string() + "|-mtest.tmk|");
   EXPECT_NE(nulSeparated(proc / "environ").find("|PILVIKKO_SHOW=2|"), std::string::npos);
 
+  // Once the modem program has ended, the dialog reaps it: no zombie stays behind.
   line.send("BYE");
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (fs::exists(proc) && std::chrono::steady_clock::now() < deadline)
+    QTest::qWait(50);
+  EXPECT_FALSE(fs::exists(proc)) << "the modem program was left unreaped";
+  if (fs::exists(proc)) waitpid(child, nullptr, 0);
 }
 
 }  // namespace
