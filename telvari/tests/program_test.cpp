@@ -20,6 +20,7 @@
 #include "platform/gui/menutemplate.h"
 #include "telvari/commdialog.h"
 #include "telvari/rundialog.h"
+#include "platform/comm/tests/loopbackserver.h"
 #include "telvari/tests/programfixture.h"
 #include "telvari/texts.h"
 #include "testsupport/modaldriver.h"
@@ -149,6 +150,19 @@ TEST_F(ShellTest, AnotherDeviceClosesTheOldPortAndOpensTheNew) {
   const int old = OpenComm(pty_.slavePath().c_str(), 8192, 8192);
   EXPECT_GE(old, 0) << "the old port is still open";
   CloseComm(old);
+}
+
+// On a network line a connection that ends is the modem's lost carrier: a macro waiting for
+// it finds it, and the terminal shows it.
+TEST_F(ShellTest, AnEndedConnectionIsALostCarrierForTheMacros) {
+  testsupport::LoopbackServer service;
+  settings_ = "[Config]\nPort=" + service.name() + "\nMacroDelay=0\n";
+  EXPECT_TRUE(program().portSettings().open);
+  ASSERT_TRUE(service.accept());
+  service.send("CONNECT\r\n");
+  service.closeConnection();
+  EXPECT_TRUE(runMacro("WAITFOR 50 CONNECT\nWAITFOR 50 \"NO CARRIER\"\nTRANSMIT \"lost\"\nEND\n"));
+  EXPECT_EQ(program().screen().line(2).substr(0, 10), "NO CARRIER");
 }
 
 TEST_F(ShellTest, ReceivedTextIsShownAndQueued) {
