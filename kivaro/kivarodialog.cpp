@@ -8,9 +8,9 @@
 #include <QLineEdit>
 
 #include "kivaro/ownerfile.h"
-#include "kivaro/serialdevices.h"
 #include "kivaro/texts.h"
 #include "platform/comm/networkline.h"
+#include "platform/comm/serialdevices.h"
 #include "platform/core/profile.h"
 #include "platform/core/tasks.h"
 #include "platform/gui/terminationsignals.h"
@@ -70,10 +70,6 @@ constexpr platform::DialogTemplate kDlgKivaro{
 // Every text value is read as the Windows program read it, into 250 characters.
 constexpr DWORD kReadBufferSize = 250;
 constexpr int kMaxWrittenLength = kReadBufferSize - 1;
-// How often the dialog looks whether a modem program it started has ended.
-constexpr int kReapIntervalMs = 500;
-// StartProgram's error codes go up to here.
-constexpr HTASK kLastStartError = 32;
 
 std::string profileText(const char* file, const char* section, const char* key,
                         const char* defaultValue) {
@@ -141,8 +137,6 @@ KivaroDialog::KivaroDialog() : TemplateDialog(nullptr, kDlgKivaro) {
   for (int edit : {id::kNumberEdit, id::kInitEdit, id::kUserIdEdit, id::kPasswordEdit})
     LimitDlgItemText(edit, kMaxWrittenLength);
   comboBox(id::kDeviceList)->lineEdit()->setMaxLength(kMaxWrittenLength);
-  reaper_.setInterval(kReapIntervalMs);
-  connect(&reaper_, &QTimer::timeout, this, [this] { reapEndedTests(); });
 }
 
 void KivaroDialog::acceptAndClose() {
@@ -177,15 +171,9 @@ void KivaroDialog::command(int id, int) {
 void KivaroDialog::startTest() {
   // The test macro reads what is on the screen, so it is saved first.
   save();
+  // The result is not looked at, but the modem program is reaped when it ends.
   const HTASK task = StartProgram(text::kTestCommand, SW_SHOWMINIMIZED);
-  if (task <= kLastStartError) return;
-  tests_.push_back(task);
-  reaper_.start();
-}
-
-void KivaroDialog::reapEndedTests() {
-  std::erase_if(tests_, [](HTASK task) { return !IsTaskRunning(task); });
-  if (tests_.empty()) reaper_.stop();
+  if (task > HANDLE_ERROR_LIMIT) ForgetTask(task);
 }
 
 void KivaroDialog::choosePort(int buttonId) {
@@ -200,7 +188,7 @@ void KivaroDialog::readSerialSettings() {
     disableSerialPart();
     return;
   }
-  for (const std::string& device : SerialDevicesOfThisMachine()) ComboAddString(id::kDeviceList, device);
+  for (const std::string& device : platform::SerialDevicePaths()) ComboAddString(id::kDeviceList, device);
   const bool other = isOtherDevice(port);
   SetDlgItemText(id::kDeviceList, other ? port : std::string());
   int chosen = other ? id::kOtherPort : 0;

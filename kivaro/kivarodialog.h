@@ -1,11 +1,6 @@
 // The dialog "KZ - Tiedonsiirtoasetukset": serial port, modem and service account settings.
 #pragma once
 
-#include <vector>
-
-#include <QTimer>
-
-#include "platform/core/wintypes.h"
 #include "platform/gui/templatedialog.h"
 
 namespace kivaro {
@@ -60,17 +55,12 @@ class KivaroDialog final : public platform::TemplateDialog {
   void readSerialSettings();
   void choosePort(int buttonId);
   void startTest();
-  void reapEndedTests();
   void readAccount();
   void enableAccountFields();
   void disableSerialPart();
   void save();
   void saveSerialSettings();
   void saveAccount();
-
-  // The modem programs T&esti started that have not ended yet; each is reaped once it ends.
-  std::vector<HTASK> tests_;
-  QTimer reaper_;
 };
 
 }  // namespace kivaro

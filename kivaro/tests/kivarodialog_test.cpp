@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kivaro/serialdevices.h"
 #include "kivaro/texts.h"
+#include "platform/comm/serialdevices.h"
 #include "platform/core/profile.h"
 #include "platform/gui/terminationsignals.h"
 #include "testsupport/qtapplication.h"
@@ -215,7 +215,7 @@ TEST_F(KivaroDialogTest, AnotherDeviceOrANetworkLineIsTheFifthChoice) {
   KivaroDialog& dialog = open();
   std::vector<std::string> listed;
   for (int i = 0; i < dialog.ComboGetCount(id::kDeviceList); ++i) listed.push_back(dialog.ComboGetLBText(id::kDeviceList, i));
-  EXPECT_EQ(listed, SerialDevicesOfThisMachine());
+  EXPECT_EQ(listed, platform::SerialDevicePaths());
   // Typing a device chooses the fifth button; a COM button chooses itself again.
   dialog.comboBox(id::kDeviceList)->lineEdit()->setText("  telnet:modeemi.example:2323 ");
   EXPECT_EQ(dialog.IsDlgButtonChecked(id::kOtherPort), 1);
@@ -234,13 +234,6 @@ TEST_F(KivaroDialogTest, AnotherDeviceOrANetworkLineIsTheFifthChoice) {
   click(id::kOtherPort);
   click(id::kOk);
   EXPECT_EQ(telvari("Config", "Port"), "COM2");
-}
-
-TEST(SerialDeviceChoicesTest, OnlySerialPortsSorted) {
-  EXPECT_EQ(SerialDeviceChoices({"/dev/ttyUSB1", "/dev/pts/3", "/dev/ttyS0", "/dev/tty1", "/dev/ttyACM0",
-                                 "/dev/ttyUSB0", "/dev/ttyS", "/dev/ttyS0", "/dev/ttySnake"}),
-            (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttySnake", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
-  EXPECT_TRUE(SerialDeviceChoices({}).empty());
 }
 
 // A desktop session that ends, or a kill, closes the dialog through OK, as main() arranges.

@@ -1,12 +1,9 @@
 #include "telvari/macro/macroline.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <iterator>
 
-#include "platform/core/dostime.h"
+#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/core/textcodec.h"
 
 namespace telvari {
@@ -100,16 +97,8 @@ bool MacroFile::open(const std::string& path) {
 bool MacroFile::reopen() {
   close();
   lineCounter_ = 0;
-  // Opening a named pipe waits for a writer unless it is done without blocking; whether it is
-  // a regular file is known only once it is open.
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file_ = fdopen(fd, "rb"))) {
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  return true;
+  file_ = platform::OpenInputStream(path_);
+  return file_ != nullptr;
 }
 
 void MacroFile::close() {
