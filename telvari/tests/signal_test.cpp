@@ -9,13 +9,14 @@
 #include <string>
 
 #include "platform/comm/tests/ptypair.h"
-#include "telvari/tests/childprocess.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/workspace.h"
 
 namespace telvari::testing {
 namespace {
 
 using std::chrono::seconds;
+using testsupport::ChildProcess;
 
 class SignalTest : public ::testing::Test {
  protected:
