@@ -17,10 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/comm/tests/loopbackserver.h"
 #include "platform/gui/menutemplate.h"
 #include "telvari/commdialog.h"
 #include "telvari/rundialog.h"
-#include "platform/comm/tests/loopbackserver.h"
 #include "telvari/tests/programfixture.h"
 #include "telvari/texts.h"
 #include "testsupport/modaldriver.h"

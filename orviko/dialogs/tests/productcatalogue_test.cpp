@@ -13,13 +13,12 @@
 
 #include "orviko/core/catalogue.h"
 #include "orviko/core/profilefile.h"
-#include "orviko/core/tests/cataloguetest.h"
 #include "orviko/dialogs/productcataloguedialog.h"
+#include "orviko/dialogs/tests/dialogtest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using cataloguetest::CatalogueTest;
 
 constexpr int kProducts = 581, kKeepNewest = 583, kKeepByAge = 584, kNewestCount = 585, kDays = 586, kFetchCount = 591;
 constexpr int kOk = 800, kOrder = 809, kCancelOrder = 810, kInformation = 811, kHelp = 819;
@@ -35,7 +34,7 @@ ModeFlags flagsOf(bool local, bool fetch) {
   return flags;
 }
 
-class ProductCatalogueTest : public CatalogueTest {
+class ProductCatalogueTest : public dialogtest::DialogTest<ProductCatalogueDialog> {
  protected:
   fs::path lists() const { return workspace_.cwd() / "LUETTELO"; }
 
@@ -60,31 +59,18 @@ class ProductCatalogueTest : public CatalogueTest {
   }
   std::string ini() const { return testsupport::readFile(workspace_.windir() / "ORVIKO.INI"); }
 
-  ProductCatalogueDialog& show(const ModeFlags& flags = flagsOf(true, true)) {
-    dialog_ = std::make_unique<ProductCatalogueDialog>(nullptr, flags);
-    dialog_->show();
-    settle();
-    return *dialog_;
-  }
-  void click(int id) {
-    dialog_->button(id)->click();
-    settle();
-  }
+  ProductCatalogueDialog& show(const ModeFlags& flags = flagsOf(true, true)) { return showDialog(flags); }
   // As the user's click on a line.
   void select(int line) {
     dialog_->listBox(kProducts)->setCurrentRow(line);
     settle();
   }
-  void type(int id, const char* text) { dialog_->lineEdit(id)->setText(text); }
   std::vector<std::string> lines() const {
     std::vector<std::string> all;
     for (int i = 0; i < dialog_->ListGetCount(kProducts); ++i) all.push_back(dialog_->ListGetText(kProducts, i));
     return all;
   }
-  bool enabled(int id) const { return dialog_->IsDlgItemEnabled(id); }
-  bool checked(int id) const { return dialog_->IsDlgButtonChecked(id) != 0; }
 
-  std::unique_ptr<ProductCatalogueDialog> dialog_;
 };
 
 TEST_F(ProductCatalogueTest, OrderedAndOfferedProductsInLetterOrder) {

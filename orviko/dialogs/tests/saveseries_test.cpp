@@ -14,35 +14,23 @@
 #include "orviko/core/messagewindow.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/seriesentry.h"
-#include "orviko/core/tests/cataloguetest.h"
 #include "orviko/core/textbar.h"
 #include "orviko/dialogs/saveseriesdialog.h"
 #include "orviko/dialogs/selectseriesdialog.h"
+#include "orviko/dialogs/tests/dialogtest.h"
 #include "testsupport/modaldriver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using cataloguetest::CatalogueTest;
 using cataloguetest::SeriesSpec;
 
 constexpr int kSaveSettings = 531, kNewSeries = 532, kDescription = 533, kCopy = 534, kShare = 535, kImagesLabel = 536;
 constexpr int kSave = 805, kCancel = 801, kHelp = 819;
 
-class SaveSeriesTest : public CatalogueTest {
+class SaveSeriesTest : public dialogtest::DialogTest<SaveSeriesDialog> {
  protected:
-  SaveSeriesDialog& show(SeriesEntry& copy) {
-    dialog_ = std::make_unique<SaveSeriesDialog>(nullptr, copy);
-    dialog_->show();
-    settle();
-    return *dialog_;
-  }
-  void click(int id) {
-    dialog_->button(id)->click();
-    settle();
-  }
-  bool checked(int id) const { return dialog_->IsDlgButtonChecked(id) != 0; }
-  bool enabled(int id) const { return dialog_->IsDlgItemEnabled(id); }
+  SaveSeriesDialog& show(SeriesEntry& copy) { return showDialog(copy); }
 
   static void put(const char* key, const char* value) { ProfileFile().PutText("Sarjat", key, value); }
   static std::string get(const char* section, const char* key) {
@@ -78,7 +66,6 @@ class SaveSeriesTest : public CatalogueTest {
     click(kSave);
   }
 
-  std::unique_ptr<SaveSeriesDialog> dialog_;
 };
 
 TEST_F(SaveSeriesTest, OpensOnSavingTheSettingsWithTheDescription) {

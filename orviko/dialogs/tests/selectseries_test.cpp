@@ -11,12 +11,11 @@
 #include <filesystem>
 
 #include "orviko/core/seriesentry.h"
-#include "orviko/core/tests/cataloguetest.h"
 #include "orviko/dialogs/selectseriesdialog.h"
+#include "orviko/dialogs/tests/dialogtest.h"
 
 namespace {
 
-using cataloguetest::CatalogueTest;
 using cataloguetest::SeriesSpec;
 
 // Controls of the dialog.
@@ -25,22 +24,9 @@ constexpr int kOk = 800, kCancel = 801, kSave = 805, kSettings = 806, kDelete = 
 constexpr int kBackground = 511, kForeground = 512, kZoomOn = 513, kZoomX = 514, kZoom2 = 516, kZoom8 = 518;
 constexpr int kTwoWindows = 521, kInterval = 523, kAutoStart = 524;
 
-class SelectSeriesTest : public CatalogueTest {
+class SelectSeriesTest : public dialogtest::DialogTest<SelectSeriesDialog> {
  protected:
-  SelectSeriesDialog& show(SeriesEntry& copy, bool editing = true) {
-    dialog_ = std::make_unique<SelectSeriesDialog>(nullptr, copy, editing);
-    dialog_->show();
-    settle();
-    return *dialog_;
-  }
-  void click(int id) {
-    dialog_->button(id)->click();
-    settle();
-  }
-  void type(int id, const char* text) { dialog_->lineEdit(id)->setText(QString::fromUtf8(text)); }
-  bool visible(int id) const { return dialog_->control(id)->isVisibleTo(dialog_.get()); }
-  bool checked(int id) const { return dialog_->IsDlgButtonChecked(id) != 0; }
-  bool enabled(int id) const { return dialog_->IsDlgItemEnabled(id); }
+  SelectSeriesDialog& show(SeriesEntry& copy, bool editing = true) { return showDialog(copy, editing); }
 
   static std::vector<int> selectedFrames(const SeriesEntry& entry) {
     std::vector<int> selected;
@@ -54,7 +40,6 @@ class SelectSeriesTest : public CatalogueTest {
     return numbers;
   }
 
-  std::unique_ptr<SelectSeriesDialog> dialog_;
 };
 
 TEST(ImageLineText, DayAndTimeOrTheFileName) {

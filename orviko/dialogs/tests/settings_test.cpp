@@ -9,12 +9,11 @@
 #include <regex>
 
 #include "orviko/core/profilefile.h"
-#include "orviko/core/tests/cataloguetest.h"
 #include "orviko/dialogs/settingsdialog.h"
+#include "orviko/dialogs/tests/dialogtest.h"
 
 namespace {
 
-using cataloguetest::CatalogueTest;
 
 constexpr int kImagesGroup = 540, kLimitOn = 541, kNoLimit = 542, kLimit = 543, kDiskGroup = 545, kDeleteOld = 546;
 constexpr int kFetchGroup = 550, kFetchEvery = 551, kFetchOnRequest = 552, kMinutes = 553, kAskProducts = 554;
@@ -28,7 +27,7 @@ ModeFlags flagsOf(bool interactive, bool local, bool fetch) {
   return flags;
 }
 
-class SettingsDialogTest : public CatalogueTest {
+class SettingsDialogTest : public dialogtest::DialogTest<SettingsDialog> {
  protected:
   void writeIni(const std::string& text) { testsupport::writeFile(workspace_.windir() / "ORVIKO.INI", text); }
   std::string ini() const { return testsupport::readFile(workspace_.windir() / "ORVIKO.INI"); }
@@ -37,20 +36,8 @@ class SettingsDialogTest : public CatalogueTest {
     return ProfileFile().GetText(section, name, "-").Text();
   }
 
-  SettingsDialog& show(const ModeFlags& flags) {
-    dialog_ = std::make_unique<SettingsDialog>(nullptr, flags);
-    dialog_->show();
-    settle();
-    return *dialog_;
-  }
-  void click(int id) {
-    dialog_->button(id)->click();
-    settle();
-  }
-  bool checked(int id) const { return dialog_->IsDlgButtonChecked(id) != 0; }
-  bool enabled(int id) const { return dialog_->IsDlgItemEnabled(id); }
+  SettingsDialog& show(const ModeFlags& flags) { return showDialog(flags); }
 
-  std::unique_ptr<SettingsDialog> dialog_;
 };
 
 TEST_F(SettingsDialogTest, WithoutKeysItOffersDefaultsAndClosingWritesThem) {

@@ -4,30 +4,19 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "orviko/core/tests/cataloguetest.h"
 #include "orviko/dialogs/speeddialog.h"
+#include "orviko/dialogs/tests/dialogtest.h"
 
 namespace {
 
-using cataloguetest::CatalogueTest;
 
 constexpr int kInterval = 569, kOk = 800, kCancel = 801;
 constexpr const char* kRangeMessage = "Vaihtonopeuden oltava välillä\n0 .. 300 (1/10s)";
 
-class SpeedDialogTest : public CatalogueTest {
+class SpeedDialogTest : public dialogtest::DialogTest<SpeedDialog> {
  protected:
-  SpeedDialog& show(int& interval) {
-    dialog_ = std::make_unique<SpeedDialog>(nullptr, interval);
-    dialog_->show();
-    settle();
-    return *dialog_;
-  }
-  void click(int id) {
-    dialog_->button(id)->click();
-    settle();
-  }
+  SpeedDialog& show(int& interval) { return showDialog(interval); }
 
-  std::unique_ptr<SpeedDialog> dialog_;
 };
 
 TEST_F(SpeedDialogTest, OpensWithTheIntervalInTenths) {

@@ -9,40 +9,19 @@
 #include <string>
 
 #include "platform/comm/comm.h"
+#include "platform/comm/tests/linetest.h"
 #include "platform/comm/tests/ptypair.h"
 
 namespace {
 
-class CommTest : public ::testing::Test {
+class CommTest : public linetest::LineTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "platform_comm_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-  void TearDown() override {
-    if (id_ >= 0) CloseComm(id_);
-  }
   int openPty() {
     id_ = OpenComm(pty_.slavePath().c_str(), 8192, 8192);
     return id_;
   }
-  // Reads what arrived, letting the event loop and the device deliver it.
-  std::string readAll(std::size_t expected) {
-    std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    char buffer[256];
-    while (got.size() < expected && std::chrono::steady_clock::now() < end) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-      const int n = ReadComm(id_, buffer, sizeof buffer);
-      if (n != 0) got.append(buffer, static_cast<std::size_t>(n < 0 ? -n : n));
-    }
-    return got;
-  }
 
   testsupport::PtyPair pty_;
-  int id_{-1};
 };
 
 TEST(CommDevicePathTest, NamesMapToDevices) {

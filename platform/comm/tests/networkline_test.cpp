@@ -9,48 +9,27 @@
 #include <vector>
 
 #include "platform/comm/comm.h"
-#include "platform/comm/tests/loopbackserver.h"
 #include "platform/comm/networkline.h"
 #include "platform/comm/telnet.h"
+#include "platform/comm/tests/linetest.h"
+#include "platform/comm/tests/loopbackserver.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-class NetworkLineTest : public ::testing::Test {
+class NetworkLineTest : public linetest::LineTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "platform_comm_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-  void TearDown() override {
-    if (id_ >= 0) CloseComm(id_);
-  }
   int open(const char* scheme = "tcp") {
     id_ = OpenComm(server_.name(scheme).c_str(), 8192, 8192);
     if (id_ >= 0 && !server_.accept()) ADD_FAILURE() << "no connection came";
     return id_;
-  }
-  // Reads until `expected` characters have come, letting the event loop take them in.
-  std::string readAll(std::size_t expected) {
-    std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    char buffer[256];
-    while (got.size() < expected && std::chrono::steady_clock::now() < end) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-      const int n = ReadComm(id_, buffer, sizeof buffer);
-      if (n != 0) got.append(buffer, static_cast<std::size_t>(n < 0 ? -n : n));
-    }
-    return got;
   }
   void write(const std::string& bytes) {
     EXPECT_EQ(WriteComm(id_, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
   }
 
   testsupport::LoopbackServer server_;
-  int id_{-1};
 };
 
 TEST(NetworkPortNameTest, TheFormsOfANetworkLine) {
