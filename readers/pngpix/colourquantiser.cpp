@@ -19,15 +19,15 @@ namespace {
 
 // A colour key is red, green and blue with `shift` low bits dropped from each, in 24 bits.
 using Key = std::uint32_t;
-constexpr Key kWhiteKey = 0xFFFFFF;
-// Transparent pixels must come out exactly white, whatever the resolution of the keys, so
-// above shift 0 they have a key of their own.
-constexpr Key kTransparentKey = Key{1} << 24;
+constexpr Key kPureWhite = 0xFFFFFF;
+// Transparent pixels and white ones must come out exactly white, the layer key, whatever the
+// resolution of the keys, so they share a key of their own.
+constexpr Key kWhiteKey = Key{1} << 24;
 
-// Pixels carry 16-bit entry numbers: a picture is keyed at the finest resolution that leaves
-// at most this many different keys. Five bits a channel (shift 3) always fit.
+// A picture's rows carry 16-bit entry numbers once it has more than 256 keys: it is keyed at the
+// finest resolution that leaves at most this many different keys. Five bits a channel (shift 3)
+// always fit.
 constexpr std::size_t kMaxEntries = 65535;
-constexpr int kCoarsestEntryShift = 3;
 // The quantiser works on a histogram of at most this many colours, merged from the entries:
 // more costs time without making the palette visibly better, and above about 2000 colours the
 // library starts threads, which a plug-in running in the caller's one thread must not do.
@@ -42,7 +42,7 @@ struct Colour {
 };
 
 Colour KeyColour(Key key, int shift) {
-  if (key == kTransparentKey) return {255, 255, 255};
+  if (key == kWhiteKey) return {255, 255, 255};
   // The middle of the cell the key stands for.
   const int half = shift > 0 ? 1 << (shift - 1) : 0;
   return {static_cast<int>((key >> 16) & 0xFF) << shift | half, static_cast<int>((key >> 8) & 0xFF) << shift | half,
@@ -50,130 +50,103 @@ Colour KeyColour(Key key, int shift) {
 }
 
 Key Coarser(Key key, int by) {
-  if (key == kTransparentKey) return key;
+  if (key == kWhiteKey) return key;
   const Key perChannel = (Key{0xFF} >> by) * 0x010101;
   return (key >> by) & perChannel;
 }
 
 // Keys in order of first appearance, with their pixel counts; an open-addressing index (the
-// key and its entry number side by side in each slot) finds a key's entry number.
+// key and its entry number side by side in each slot) finds a key's entry number. The index is
+// kept at most a quarter full, so that nearly every key sits in its first slot and the search
+// for it seldom branches away.
 class KeyTable {
  public:
+  // What Find gives when the key is new and the table full. (A plain number rather than an
+  // optional: this is the innermost loop, and an optional goes through memory there.)
+  static constexpr std::uint32_t kFull = 0x10000;
+
   explicit KeyTable(std::size_t maxEntries) : maxEntries_(maxEntries) { slots_.assign(kFirstSlots, Slot{}); }
-  // The key's entry number, a new one for a new key; nullopt when the table is full.
-  std::optional<std::uint16_t> Find(Key key) {
-    for (std::size_t slot = Hash(key) & mask();; slot = (slot + 1) & mask()) {
-      Slot& held = slots_[slot];
-      if (held.keyPlusOne == key + 1) return held.entry;
-      if (held.keyPlusOne != 0) continue;
-      if (keys_.size() == maxEntries_) return std::nullopt;
-      held = {key + 1, static_cast<std::uint16_t>(keys_.size())};
-      keys_.push_back(key);
-      counts_.push_back(0);
-      if (2 * keys_.size() > slots_.size()) Grow();
-      return static_cast<std::uint16_t>(keys_.size() - 1);
-    }
+  // The key's entry number, a new one for a new key; kFull when the table is full.
+  std::uint32_t Find(Key key) {
+    const Slot& home = slots_[Home(key)];
+    if (home.keyPlusOne == key + 1) return home.entry;
+    return FindBeyondHome(key);
   }
   bool Contains(Key key) const {
-    for (std::size_t slot = Hash(key) & mask();; slot = (slot + 1) & mask()) {
+    for (std::size_t slot = Home(key);; slot = (slot + 1) & mask()) {
       if (slots_[slot].keyPlusOne == key + 1) return true;
       if (slots_[slot].keyPlusOne == 0) return false;
     }
   }
   std::size_t size() const { return keys_.size(); }
   Key key(std::size_t entry) const { return keys_[entry]; }
-  std::uint32_t& count(std::size_t entry) { return counts_[entry]; }
+  std::uint32_t count(std::size_t entry) const { return counts_[entry]; }
+  void AddCount(std::size_t entry, std::uint32_t pixels) { counts_[entry] += pixels; }
 
  private:
   struct Slot {
     Key keyPlusOne{0};  // 0 for a free slot
     std::uint16_t entry{0};
   };
-  // Most pictures have few keys: the index starts small and doubles when half full.
-  static constexpr std::size_t kFirstSlots = 1024;
-  static std::size_t Hash(Key key) { return (key * 0x9E3779B1u) >> 12; }
+  // Most pictures have few keys: the index starts small and doubles when a quarter full.
+  static constexpr int kFirstSlotBits = 10;
+  static constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstSlotBits;
+  std::size_t Home(Key key) const { return (key * 0x9E3779B1u) >> (32 - slotBits_); }
   std::size_t mask() const { return slots_.size() - 1; }
+  // Apart, so that the search in the first slot stays small enough to be inlined.
+  [[gnu::noinline]] std::uint32_t FindBeyondHome(Key key) {
+    for (std::size_t slot = Home(key);; slot = (slot + 1) & mask()) {
+      Slot& held = slots_[slot];
+      if (held.keyPlusOne == key + 1) return held.entry;
+      if (held.keyPlusOne != 0) continue;
+      if (keys_.size() == maxEntries_) return kFull;
+      const auto entry = static_cast<std::uint16_t>(keys_.size());
+      keys_.push_back(key);
+      counts_.push_back(0);
+      held = {key + 1, entry};
+      if (4 * keys_.size() > slots_.size()) Grow();
+      return entry;
+    }
+  }
   void Grow() {
     std::vector<Slot> old(2 * slots_.size(), Slot{});
     old.swap(slots_);
+    ++slotBits_;
     for (const Slot& held : old) {
       if (held.keyPlusOne == 0) continue;
-      std::size_t slot = Hash(held.keyPlusOne - 1) & mask();
+      std::size_t slot = Home(held.keyPlusOne - 1);
       while (slots_[slot].keyPlusOne != 0) slot = (slot + 1) & mask();
       slots_[slot] = held;
     }
   }
 
   std::size_t maxEntries_;
+  int slotBits_{kFirstSlotBits};
   std::vector<Slot> slots_;
   std::vector<Key> keys_;
   std::vector<std::uint32_t> counts_;
 };
 
-// Every pixel's entry number at one key resolution.
-struct KeyedPicture {
-  int shift{0};
-  std::vector<std::uint16_t> entries;  // one per pixel, rows top first
-  KeyTable table{kMaxEntries};
-  // White, the layer key, must stay exact where pixels are transparent (or white already).
-  bool keepsWhite{false};
-};
-
-Key PixelKey(const BYTE* pixel, std::size_t channels, int shift) {
-  if (channels == 4 && pixel[3] < kOpaqueFrom) return shift == 0 ? kWhiteKey : kTransparentKey;
-  return (Key{pixel[0]} >> shift) << 16 | (Key{pixel[1]} >> shift) << 8 | Key{pixel[2]} >> shift;
-}
-
-// False when the picture has more different keys than entries can number. Weather pictures are
-// smooth, so a pixel's key is most often its left or upper neighbour's: the table is asked only
-// when it is neither, and counts go by runs.
-bool KeyPixels(const TruecolourPicture& in, KeyedPicture& keyed) {
-  std::vector<Key> above(in.width, ~Key{0});
-  std::uint16_t* entry = keyed.entries.data();
-  Key lastKey = ~Key{0};
-  std::uint16_t lastEntry = 0;
-  std::uint32_t run = 0;
-  for (std::size_t y = 0; y < in.height; ++y) {
-    DispatchPendingMessages();
-    const BYTE* pixel = in.pixels + y * in.width * in.channels;
-    for (std::size_t x = 0; x < in.width; ++x, pixel += in.channels, ++entry) {
-      const Key key = PixelKey(pixel, in.channels, keyed.shift);
-      if (key != lastKey) {
-        std::uint16_t found = 0;
-        if (key == above[x]) {
-          found = entry[-static_cast<std::ptrdiff_t>(in.width)];
-        } else if (const std::optional<std::uint16_t> fresh = keyed.table.Find(key)) {
-          found = *fresh;
-        } else {
-          return false;
-        }
-        if (run > 0) keyed.table.count(lastEntry) += run;
-        lastKey = key;
-        lastEntry = found;
-        run = 0;
-      }
-      above[x] = key;
-      *entry = lastEntry;
-      ++run;
-    }
+// The entry numbers of the pixels from `from` on, until the row ends (the result is the row's
+// width) or the table is full (the result is the first pixel without an entry).
+template <std::size_t kChannels>
+std::size_t KeyPixels(const BYTE* row, std::size_t from, std::size_t width, int shift, KeyTable& table,
+                      std::uint16_t* entries) {
+  const Key perChannel = (Key{0xFF} >> shift) * 0x010101;
+  const BYTE* pixel = row + from * kChannels;
+  for (std::size_t x = from; x < width; ++x, pixel += kChannels) {
+    const Key colour = Key{pixel[0]} << 16 | Key{pixel[1]} << 8 | Key{pixel[2]};
+    const bool white = colour == kPureWhite || (kChannels == 4 && pixel[3] < kOpaqueFrom);
+    const std::uint32_t entry = table.Find(white ? kWhiteKey : (colour >> shift) & perChannel);
+    if (entry == KeyTable::kFull) return x;
+    entries[x] = static_cast<std::uint16_t>(entry);
   }
-  if (run > 0) keyed.table.count(lastEntry) += run;
-  keyed.keepsWhite = keyed.table.Contains(kTransparentKey) || (keyed.shift == 0 && keyed.table.Contains(kWhiteKey));
-  return true;
-}
-
-std::unique_ptr<KeyedPicture> KeyAtFinestResolution(const TruecolourPicture& in) {
-  for (int shift = 0;; ++shift) {
-    auto keyed = std::make_unique<KeyedPicture>();
-    keyed->shift = shift;
-    keyed->entries.resize(in.width * in.height);
-    if (KeyPixels(in, *keyed) || shift == kCoarsestEntryShift) return keyed;
-  }
+  return width;
 }
 
 // The quantiser's histogram: the entries merged into coarser cells until few enough remain,
 // each cell standing at the pixel-weighted mean of its entries' colours.
-std::vector<liq_histogram_entry> HistogramOf(KeyedPicture& keyed) {
+std::vector<liq_histogram_entry> HistogramOf(const KeyTable& entries, int shift) {
   for (int by = 0;; ++by) {
     KeyTable cells(kMaxHistogramColours);
     struct Sum {
@@ -181,19 +154,19 @@ std::vector<liq_histogram_entry> HistogramOf(KeyedPicture& keyed) {
     };
     std::vector<Sum> sums;
     bool fits = true;
-    for (std::size_t e = 0; e < keyed.table.size() && fits; ++e) {
-      const std::optional<std::uint16_t> cell = cells.Find(Coarser(keyed.table.key(e), by));
-      if (!cell) {
+    for (std::size_t e = 0; e < entries.size() && fits; ++e) {
+      const std::uint32_t cell = cells.Find(Coarser(entries.key(e), by));
+      if (cell == KeyTable::kFull) {
         fits = false;
         break;
       }
-      if (*cell == sums.size()) sums.emplace_back();
-      const Colour c = KeyColour(keyed.table.key(e), keyed.shift);
-      const std::uint64_t n = keyed.table.count(e);
-      sums[*cell].red += n * static_cast<std::uint64_t>(c.red);
-      sums[*cell].green += n * static_cast<std::uint64_t>(c.green);
-      sums[*cell].blue += n * static_cast<std::uint64_t>(c.blue);
-      sums[*cell].count += n;
+      if (cell == sums.size()) sums.emplace_back();
+      const Colour c = KeyColour(entries.key(e), shift);
+      const std::uint64_t n = entries.count(e);
+      sums[cell].red += n * static_cast<std::uint64_t>(c.red);
+      sums[cell].green += n * static_cast<std::uint64_t>(c.green);
+      sums[cell].blue += n * static_cast<std::uint64_t>(c.blue);
+      sums[cell].count += n;
     }
     if (!fits) continue;
     std::vector<liq_histogram_entry> histogram;
@@ -288,10 +261,6 @@ class NearestColour {
   std::array<BYTE, kMaxColours> byGreen_{};
 };
 
-// A picture of 256 keys or fewer at full resolution keeps its colours, in order of appearance.
-bool IsExact(const KeyedPicture& keyed) {
-  return keyed.shift == 0 && keyed.table.size() <= static_cast<std::size_t>(kMaxColours);
-}
 
 void WriteColours(const Palette& palette, RGBQUAD* colours) {
   for (std::size_t i = 0; i < palette.count; ++i)
@@ -299,44 +268,137 @@ void WriteColours(const Palette& palette, RGBQUAD* colours) {
                          static_cast<BYTE>(palette.colours[i].red), 0};
 }
 
-void WriteIndices(const TruecolourPicture& in, const KeyedPicture& keyed, const std::vector<BYTE>& indexOfEntry,
-                  const IndexedPicture& out) {
-  const std::uint16_t* entry = keyed.entries.data();
-  for (std::size_t y = 0; y < in.height; ++y) {
-    DispatchPendingMessages();
-    BYTE* row = out.pixels + (in.height - 1 - y) * out.stride;
-    for (std::size_t x = 0; x < in.width; ++x) row[x] = indexOfEntry[*entry++];
-  }
-}
-
-DWORD Quantise(const TruecolourPicture& in, const IndexedPicture& out) {
-  std::unique_ptr<KeyedPicture> keyed = KeyAtFinestResolution(in);
-  std::vector<BYTE> indexOfEntry(keyed->table.size());
-  Palette palette;
-  if (IsExact(*keyed)) {
-    palette.count = keyed->table.size();
-    for (std::size_t e = 0; e < palette.count; ++e) {
-      palette.colours[e] = KeyColour(keyed->table.key(e), 0);
-      indexOfEntry[e] = static_cast<BYTE>(e);
-    }
-  } else {
-    const std::optional<Palette> quantised = QuantisedPalette(HistogramOf(*keyed), keyed->keepsWhite);
-    if (!quantised) return 0;
-    palette = *quantised;
-    const NearestColour nearest(palette);
-    for (std::size_t e = 0; e < indexOfEntry.size(); ++e)
-      indexOfEntry[e] = nearest(KeyColour(keyed->table.key(e), keyed->shift));
-  }
-  WriteColours(palette, out.colours);
-  WriteIndices(in, *keyed, indexOfEntry, out);
-  return static_cast<DWORD>(palette.count);
-}
-
 }  // namespace
 
-DWORD QuantiseColours(const TruecolourPicture& in, const IndexedPicture& out) {
+// Every pixel's entry number at one key resolution. While the picture has 256 keys or fewer the
+// entry numbers are its final indices and go straight into the result's rows; only a richer
+// picture needs 16-bit entries (and their counts) for every pixel. When the entries run out, the
+// keys made so far are coarsened in place, never made again from the pixels.
+class ColourQuantiser::KeyedRows {
+ public:
+  KeyedRows(std::size_t width, std::size_t height, std::size_t channels, const IndexedPicture& out)
+      : width_(width), height_(height), channels_(channels), out_(out), narrowRow_(width) {}
+
+  void Add(const BYTE* pixels) {
+    std::uint16_t* entries = wide_ ? WideRow(rowsDone_) : narrowRow_.data();
+    for (std::size_t keyed = KeyRow(pixels, 0, entries); keyed < width_; keyed = KeyRow(pixels, keyed, entries)) {
+      entries = Widen(entries, keyed);
+      Coarsen(keyed);
+    }
+    if (!wide_ && table_.size() > kMaxColours) entries = Widen(entries, width_);
+    if (wide_) {
+      Count(entries);
+    } else {
+      std::transform(entries, entries + width_, OutRow(rowsDone_), [](std::uint16_t e) { return static_cast<BYTE>(e); });
+    }
+    ++rowsDone_;
+  }
+
+  DWORD Finish() {
+    if (!wide_) {
+      // 256 keys or fewer at full resolution: the colours themselves, in order of appearance.
+      Palette palette;
+      palette.count = table_.size();
+      for (std::size_t e = 0; e < palette.count; ++e) palette.colours[e] = KeyColour(table_.key(e), 0);
+      WriteColours(palette, out_.colours);
+      return static_cast<DWORD>(palette.count);
+    }
+    const std::optional<Palette> palette = QuantisedPalette(HistogramOf(table_, shift_), table_.Contains(kWhiteKey));
+    if (!palette) return 0;
+    const NearestColour nearest(*palette);
+    std::vector<BYTE> indexOfEntry(table_.size());
+    for (std::size_t e = 0; e < indexOfEntry.size(); ++e) indexOfEntry[e] = nearest(KeyColour(table_.key(e), shift_));
+    for (std::size_t y = 0; y < height_; ++y) {
+      DispatchPendingMessages();
+      std::transform(WideRow(y), WideRow(y) + width_, OutRow(y), [&](std::uint16_t e) { return indexOfEntry[e]; });
+    }
+    WriteColours(*palette, out_.colours);
+    return static_cast<DWORD>(palette->count);
+  }
+
+ private:
+  std::uint16_t* WideRow(std::size_t y) const { return wide_.get() + y * width_; }
+  BYTE* OutRow(std::size_t y) const { return out_.pixels + (height_ - 1 - y) * out_.stride; }
+
+  std::size_t KeyRow(const BYTE* pixels, std::size_t from, std::uint16_t* entries) {
+    return channels_ == 4 ? KeyPixels<4>(pixels, from, width_, shift_, table_, entries)
+                          : KeyPixels<3>(pixels, from, width_, shift_, table_, entries);
+  }
+
+  void Count(const std::uint16_t* entries) {
+    for (std::size_t x = 0; x < width_; ++x) table_.AddCount(entries[x], 1);
+  }
+
+  // The rows done so far, and the first `keyed` entries of this one, as 16-bit entries; the
+  // row's entries from now on.
+  std::uint16_t* Widen(std::uint16_t* entries, std::size_t keyed) {
+    if (wide_) return entries;
+    wide_ = std::make_unique_for_overwrite<std::uint16_t[]>(width_ * height_);
+    for (std::size_t y = 0; y < rowsDone_; ++y) {
+      DispatchPendingMessages();
+      std::copy(OutRow(y), OutRow(y) + width_, WideRow(y));
+      Count(WideRow(y));
+    }
+    return std::copy(entries, entries + keyed, WideRow(rowsDone_)) - keyed;
+  }
+
+  // One bit less a channel for every key made, the rows done so far and the first `keyed`
+  // entries of this one. Coarser keys keep the order of first appearance.
+  void Coarsen(std::size_t keyed) {
+    KeyTable coarser(kMaxEntries);
+    std::vector<std::uint16_t> coarserEntry(table_.size());
+    for (std::size_t e = 0; e < table_.size(); ++e) {
+      // Never more keys than before, so never kFull.
+      coarserEntry[e] = static_cast<std::uint16_t>(coarser.Find(Coarser(table_.key(e), 1)));
+      coarser.AddCount(coarserEntry[e], table_.count(e));
+    }
+    const auto renumber = [&](std::uint16_t* row, std::size_t count) {
+      std::transform(row, row + count, row, [&](std::uint16_t e) { return coarserEntry[e]; });
+    };
+    for (std::size_t y = 0; y < rowsDone_; ++y) {
+      DispatchPendingMessages();
+      renumber(WideRow(y), width_);
+    }
+    renumber(WideRow(rowsDone_), keyed);
+    table_ = std::move(coarser);
+    ++shift_;
+  }
+
+  std::size_t width_;
+  std::size_t height_;
+  std::size_t channels_;
+  IndexedPicture out_;
+  int shift_{0};
+  KeyTable table_{kMaxEntries};
+  std::vector<std::uint16_t> narrowRow_;  // this row's entries while they are the final indices
+  std::unique_ptr<std::uint16_t[]> wide_;  // every row's entries, once there are more than 256
+  std::size_t rowsDone_{0};
+};
+
+ColourQuantiser::ColourQuantiser(std::size_t width, std::size_t height, std::size_t channels,
+                                 const IndexedPicture& out) {
   try {
-    return Quantise(in, out);
+    rows_ = std::make_unique<KeyedRows>(width, height, channels, out);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+ColourQuantiser::~ColourQuantiser() = default;
+
+bool ColourQuantiser::AddRow(const BYTE* pixels) {
+  if (!rows_) return false;
+  try {
+    rows_->Add(pixels);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+DWORD ColourQuantiser::Finish() {
+  if (!rows_) return 0;
+  try {
+    return rows_->Finish();
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -32,8 +32,8 @@ constexpr BYTE kWhite = 255;
 // How the decoded samples become the PackedDib.
 enum class Layout {
   Indexed,     // one byte a pixel, read straight into the block: palette indices or grey levels
-  GreyAlpha,   // grey and alpha, through the working buffer
-  Truecolour,  // red, green, blue (and alpha), through the working buffer and the quantiser
+  GreyAlpha,   // grey and alpha, through a working row
+  Truecolour,  // red, green, blue (and alpha), through a working row and the quantiser
 };
 
 struct PictureFormat {
@@ -73,16 +73,17 @@ class PngDecoder {
   bool ReadHeader();
   void ChooseTransforms();
   bool Allocate();
-  void ReadRows();
+  bool ReadRows();
 
   BYTE* BlockRow(std::size_t y) const;
   BYTE* DecodedRow(std::size_t y) const;
+  bool TakeRow(std::size_t y, const BYTE* decoded);
   void WriteHeader(DWORD colourCount);
   DWORD WriteColours();
   DWORD PaletteColours(RGBQUAD* colours);
   DWORD GreyColours(RGBQUAD* colours);
-  void MarkTransparentGrey();
-  void ConvertGreyAlpha();
+  void MarkTransparentGrey(BYTE* row) const;
+  void ConvertGreyAlpha(const BYTE* decoded, BYTE* row) const;
 
   std::string path_;
   readers::GlobalBuffer fileBuffer_;
@@ -93,7 +94,9 @@ class PngDecoder {
   PictureFormat format_;
   std::size_t stride_{0};
   readers::GlobalBuffer image_;
-  readers::GlobalBuffer decoded_;  // the layouts other than Indexed: rows top first
+  // The layouts other than Indexed: one row, or every row (top first) of an interlaced picture.
+  readers::GlobalBuffer decoded_;
+  std::optional<ColourQuantiser> quantiser_;
 };
 
 PngDecoder::PngDecoder(const char* path)
@@ -157,8 +160,7 @@ HGLOBAL PngDecoder::Decode() {
   // libpng reports its errors through OnError, which logs the line and comes back here.
   if (setjmp(png_jmpbuf(png_))) return nullptr;
   if (!ReadHeader() || !Allocate()) return nullptr;
-  ReadRows();
-  const DWORD colourCount = WriteColours();
+  const DWORD colourCount = ReadRows() ? WriteColours() : 0;
   if (colourCount == 0) {
     Error("Out of Memory");
     return nullptr;
@@ -231,10 +233,16 @@ bool PngDecoder::Allocate() {
   stride_ = static_cast<std::size_t>(packed_dib::Stride(format_.width));
   // The padding of the rows must be zero; everything else is written below.
   image_ = readers::GlobalBuffer(packed_dib::BlockSize(format_.width, format_.height));
-  if (image_ && format_.layout != Layout::Indexed)
-    decoded_ = readers::GlobalBuffer(std::uint64_t{format_.width} * format_.height * format_.channels,
-                                     readers::GlobalBuffer::Fill::None);
-  if (!image_ || (format_.layout != Layout::Indexed && !decoded_)) {
+  const bool throughRows = format_.layout != Layout::Indexed;
+  if (image_ && throughRows) {
+    const std::uint64_t rows = format_.passes > 1 ? format_.height : 1;
+    decoded_ = readers::GlobalBuffer(rows * format_.width * format_.channels, readers::GlobalBuffer::Fill::None);
+  }
+  if (image_ && format_.layout == Layout::Truecolour)
+    quantiser_.emplace(format_.width, format_.height, format_.channels,
+                       IndexedPicture{image_.data() + packed_dib::kPixelOffset, stride_,
+                                      reinterpret_cast<RGBQUAD*>(image_.data() + packed_dib::kColourTableOffset)});
+  if (!image_ || (throughRows && !decoded_)) {
     Error("Out of Memory");
     return false;
   }
@@ -245,22 +253,44 @@ BYTE* PngDecoder::BlockRow(std::size_t y) const {
   return image_.data() + packed_dib::kPixelOffset + (format_.height - 1 - y) * stride_;
 }
 
+// A plain picture's rows all pass through the one working row.
 BYTE* PngDecoder::DecodedRow(std::size_t y) const {
-  return decoded_.data() + y * format_.width * format_.channels;
+  const std::size_t row = format_.passes > 1 ? y : 0;
+  return decoded_.data() + row * format_.width * format_.channels;
 }
 
 // Interlaced pictures are read pass by pass into the same rows, which gather every pixel by
-// the last pass; every row of every pass keeps the caller's windows alive.
-void PngDecoder::ReadRows() {
+// the last pass; a row is taken as soon as it is whole. Every row of every pass keeps the
+// caller's windows alive. False when working memory ran out.
+bool PngDecoder::ReadRows() {
   const bool direct = format_.layout == Layout::Indexed;
   for (int pass = 0; pass < format_.passes; ++pass) {
+    const bool whole = pass == format_.passes - 1;
     for (std::size_t y = 0; y < format_.height; ++y) {
       DispatchPendingMessages();
-      png_read_row(png_, direct ? BlockRow(y) : DecodedRow(y), nullptr);
+      BYTE* row = direct ? BlockRow(y) : DecodedRow(y);
+      png_read_row(png_, row, nullptr);
+      if (whole && !TakeRow(y, row)) return false;
     }
   }
   // A file must be whole: a missing end is as much damage as missing pixels.
   png_read_end(png_, nullptr);
+  return true;
+}
+
+// A whole decoded row into the block (Indexed rows are there already).
+bool PngDecoder::TakeRow(std::size_t y, const BYTE* decoded) {
+  switch (format_.layout) {
+    case Layout::Indexed:
+      MarkTransparentGrey(BlockRow(y));
+      return true;
+    case Layout::GreyAlpha:
+      ConvertGreyAlpha(decoded, BlockRow(y));
+      return true;
+    case Layout::Truecolour:
+      return quantiser_->AddRow(decoded);
+  }
+  return false;
 }
 
 void PngDecoder::WriteHeader(DWORD colourCount) {
@@ -277,23 +307,13 @@ void PngDecoder::WriteHeader(DWORD colourCount) {
   std::memcpy(image_.data() + packed_dib::kHeaderOffset, &header, sizeof header);
 }
 
-// Fills the colour table (and, but for palette and plain grey pictures, the pixels); the
-// number of colours, or 0 when working memory ran out.
+// Fills the colour table (and, for truecolour pictures, the pixels); the number of colours, or
+// 0 when working memory ran out.
 DWORD PngDecoder::WriteColours() {
   auto* colours = reinterpret_cast<RGBQUAD*>(image_.data() + packed_dib::kColourTableOffset);
-  switch (format_.layout) {
-    case Layout::Indexed:
-      if (format_.colourType == PNG_COLOR_TYPE_PALETTE) return PaletteColours(colours);
-      MarkTransparentGrey();
-      return GreyColours(colours);
-    case Layout::GreyAlpha:
-      ConvertGreyAlpha();
-      return GreyColours(colours);
-    case Layout::Truecolour:
-      break;
-  }
-  const TruecolourPicture in{decoded_.data(), format_.width, format_.height, format_.channels};
-  return QuantiseColours(in, IndexedPicture{image_.data() + packed_dib::kPixelOffset, stride_, colours});
+  if (format_.layout == Layout::Truecolour) return quantiser_->Finish();
+  if (format_.colourType == PNG_COLOR_TYPE_PALETTE) return PaletteColours(colours);
+  return GreyColours(colours);
 }
 
 // The file's palette; an entry that tRNS makes transparent becomes white.
@@ -323,23 +343,16 @@ DWORD PngDecoder::GreyColours(RGBQUAD* colours) {
 }
 
 // The transparent grey level's pixels take the top level, white.
-void PngDecoder::MarkTransparentGrey() {
+void PngDecoder::MarkTransparentGrey(BYTE* row) const {
   const int top = (1 << format_.bitDepth) - 1;
   if (format_.transparentGrey < 0 || format_.transparentGrey >= top) return;
   const auto transparent = static_cast<BYTE>(format_.transparentGrey);
-  for (std::size_t y = 0; y < format_.height; ++y) {
-    BYTE* row = BlockRow(y);
-    for (std::size_t x = 0; x < format_.width; ++x)
-      if (row[x] == transparent) row[x] = static_cast<BYTE>(top);
-  }
+  for (std::size_t x = 0; x < format_.width; ++x)
+    if (row[x] == transparent) row[x] = static_cast<BYTE>(top);
 }
 
-void PngDecoder::ConvertGreyAlpha() {
-  for (std::size_t y = 0; y < format_.height; ++y) {
-    const BYTE* in = DecodedRow(y);
-    BYTE* out = BlockRow(y);
-    for (std::size_t x = 0; x < format_.width; ++x, in += 2) out[x] = in[1] < kOpaqueFrom ? kWhite : in[0];
-  }
+void PngDecoder::ConvertGreyAlpha(const BYTE* decoded, BYTE* row) const {
+  for (std::size_t x = 0; x < format_.width; ++x, decoded += 2) row[x] = decoded[1] < kOpaqueFrom ? kWhite : decoded[0];
 }
 
 }  // namespace
