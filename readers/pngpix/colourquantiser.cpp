@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -57,8 +58,8 @@ Key Coarser(Key key, int by) {
 
 // Keys in order of first appearance, with their pixel counts; an open-addressing index (the
 // key and its entry number side by side in each slot) finds a key's entry number. The index is
-// kept at most a quarter full, so that nearly every key sits in its first slot and the search
-// for it seldom branches away.
+// kept at most a quarter full, so that nearly every key sits in its first slot or the next one,
+// and both are looked at without a branch.
 class KeyTable {
  public:
   // What Find gives when the key is new and the table full. (A plain number rather than an
@@ -68,9 +69,10 @@ class KeyTable {
   explicit KeyTable(std::size_t maxEntries) : maxEntries_(maxEntries) { slots_.assign(kFirstSlots, Slot{}); }
   // The key's entry number, a new one for a new key; kFull when the table is full.
   std::uint32_t Find(Key key) {
-    const Slot& home = slots_[Home(key)];
-    if (home.keyPlusOne == key + 1) return home.entry;
-    return FindBeyondHome(key);
+    const std::size_t home = Home(key);
+    const Slot& held = slots_[(home + (slots_[home].keyPlusOne != key + 1)) & mask()];
+    if (held.keyPlusOne == key + 1) return held.entry;
+    return FindFurther(key);
   }
   bool Contains(Key key) const {
     for (std::size_t slot = Home(key);; slot = (slot + 1) & mask()) {
@@ -91,10 +93,10 @@ class KeyTable {
   // Most pictures have few keys: the index starts small and doubles when a quarter full.
   static constexpr int kFirstSlotBits = 10;
   static constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstSlotBits;
-  std::size_t Home(Key key) const { return (key * 0x9E3779B1u) >> (32 - slotBits_); }
-  std::size_t mask() const { return slots_.size() - 1; }
-  // Apart, so that the search in the first slot stays small enough to be inlined.
-  [[gnu::noinline]] std::uint32_t FindBeyondHome(Key key) {
+  std::size_t Home(Key key) const { return (key * 0x9E3779B1u) >> hashShift_; }
+  std::size_t mask() const { return mask_; }
+  // Apart, so that the search in the first slots stays small enough to be inlined.
+  [[gnu::noinline]] std::uint32_t FindFurther(Key key) {
     for (std::size_t slot = Home(key);; slot = (slot + 1) & mask()) {
       Slot& held = slots_[slot];
       if (held.keyPlusOne == key + 1) return held.entry;
@@ -111,7 +113,8 @@ class KeyTable {
   void Grow() {
     std::vector<Slot> old(2 * slots_.size(), Slot{});
     old.swap(slots_);
-    ++slotBits_;
+    --hashShift_;
+    mask_ = slots_.size() - 1;
     for (const Slot& held : old) {
       if (held.keyPlusOne == 0) continue;
       std::size_t slot = Home(held.keyPlusOne - 1);
@@ -121,28 +124,12 @@ class KeyTable {
   }
 
   std::size_t maxEntries_;
-  int slotBits_{kFirstSlotBits};
+  int hashShift_{32 - kFirstSlotBits};  // the top bits of the product pick the slot
+  std::size_t mask_{kFirstSlots - 1};
   std::vector<Slot> slots_;
   std::vector<Key> keys_;
   std::vector<std::uint32_t> counts_;
 };
-
-// The entry numbers of the pixels from `from` on, until the row ends (the result is the row's
-// width) or the table is full (the result is the first pixel without an entry).
-template <std::size_t kChannels>
-std::size_t KeyPixels(const BYTE* row, std::size_t from, std::size_t width, int shift, KeyTable& table,
-                      std::uint16_t* entries) {
-  const Key perChannel = (Key{0xFF} >> shift) * 0x010101;
-  const BYTE* pixel = row + from * kChannels;
-  for (std::size_t x = from; x < width; ++x, pixel += kChannels) {
-    const Key colour = Key{pixel[0]} << 16 | Key{pixel[1]} << 8 | Key{pixel[2]};
-    const bool white = colour == kPureWhite || (kChannels == 4 && pixel[3] < kOpaqueFrom);
-    const std::uint32_t entry = table.Find(white ? kWhiteKey : (colour >> shift) & perChannel);
-    if (entry == KeyTable::kFull) return x;
-    entries[x] = static_cast<std::uint16_t>(entry);
-  }
-  return width;
-}
 
 // The quantiser's histogram: the entries merged into coarser cells until few enough remain,
 // each cell standing at the pixel-weighted mean of its entries' colours.
@@ -277,20 +264,19 @@ void WriteColours(const Palette& palette, RGBQUAD* colours) {
 class ColourQuantiser::KeyedRows {
  public:
   KeyedRows(std::size_t width, std::size_t height, std::size_t channels, const IndexedPicture& out)
-      : width_(width), height_(height), channels_(channels), out_(out), narrowRow_(width) {}
+      : width_(width), height_(height), channels_(channels), out_(out) {}
 
   void Add(const BYTE* pixels) {
-    std::uint16_t* entries = wide_ ? WideRow(rowsDone_) : narrowRow_.data();
-    for (std::size_t keyed = KeyRow(pixels, 0, entries); keyed < width_; keyed = KeyRow(pixels, keyed, entries)) {
-      entries = Widen(entries, keyed);
-      Coarsen(keyed);
+    repeats_ = 0;
+    for (std::size_t keyed = KeyRow(pixels, 0); keyed < width_; keyed = KeyRow(pixels, keyed)) {
+      if (wide_) {
+        Coarsen(keyed);
+      } else {
+        Widen(keyed);
+      }
     }
-    if (!wide_ && table_.size() > kMaxColours) entries = Widen(entries, width_);
-    if (wide_) {
-      Count(entries);
-    } else {
-      std::transform(entries, entries + width_, OutRow(rowsDone_), [](std::uint16_t e) { return static_cast<BYTE>(e); });
-    }
+    if (wide_) Count(WideRow(rowsDone_));
+    runs_ = 2 * repeats_ > width_;
     ++rowsDone_;
   }
 
@@ -320,26 +306,73 @@ class ColourQuantiser::KeyedRows {
   std::uint16_t* WideRow(std::size_t y) const { return wide_.get() + y * width_; }
   BYTE* OutRow(std::size_t y) const { return out_.pixels + (height_ - 1 - y) * out_.stride; }
 
-  std::size_t KeyRow(const BYTE* pixels, std::size_t from, std::uint16_t* entries) {
-    return channels_ == 4 ? KeyPixels<4>(pixels, from, width_, shift_, table_, entries)
-                          : KeyPixels<3>(pixels, from, width_, shift_, table_, entries);
+  // Each row is keyed the way the row above suited.
+  std::size_t KeyRow(const BYTE* pixels, std::size_t from) {
+    if (channels_ == 4) return runs_ ? KeyRow<4, true>(pixels, from) : KeyRow<4, false>(pixels, from);
+    return runs_ ? KeyRow<3, true>(pixels, from) : KeyRow<3, false>(pixels, from);
+  }
+  template <std::size_t kChannels, bool kRuns>
+  std::size_t KeyRow(const BYTE* pixels, std::size_t from) {
+    return wide_ ? KeyPixels<kChannels, kRuns>(pixels, from, WideRow(rowsDone_), KeyTable::kFull)
+                 : KeyPixels<kChannels, kRuns>(pixels, from, OutRow(rowsDone_), kMaxColours);
+  }
+
+  // The entry numbers of the row's pixels from `from` on, until the row ends (the result is the
+  // width) or an entry reaches `limit` (the result is that pixel). With `kRuns` a pixel equal to
+  // its left neighbour takes its entry without a search, several at a time where the bytes
+  // repeat: that pays in flat pictures (radar, maps), where runs are long, and costs in smooth
+  // ones, where they are short.
+  template <std::size_t kChannels, bool kRuns, typename Entry>
+  std::size_t KeyPixels(const BYTE* pixels, std::size_t from, Entry* entries, std::uint32_t limit) {
+    constexpr std::size_t kRunPixels = 16 / kChannels;
+    constexpr std::size_t kRunBytes = kRunPixels * kChannels;
+    const Key perChannel = (Key{0xFF} >> shift_) * 0x010101;
+    const BYTE* pixel = pixels + from * kChannels;
+    std::uint64_t leftPixel = ~std::uint64_t{0};  // no pixel
+    std::uint32_t leftEntry = KeyTable::kFull;
+    std::size_t repeats = 0;
+    std::size_t x = from;
+    for (; x < width_; ++x, pixel += kChannels) {
+      if (kRuns && leftEntry != KeyTable::kFull && x + kRunPixels <= width_ &&
+          std::memcmp(pixel, pixel - kChannels, kRunBytes) == 0) {
+        std::fill_n(entries + x, kRunPixels, static_cast<Entry>(leftEntry));
+        repeats += kRunPixels;
+        x += kRunPixels - 1;
+        pixel += kRunBytes - kChannels;
+        continue;
+      }
+      const Key colour = Key{pixel[0]} << 16 | Key{pixel[1]} << 8 | Key{pixel[2]};
+      const Key whole = kChannels == 4 ? colour << 8 | pixel[3] : colour;
+      if (kRuns && whole == leftPixel) {
+        entries[x] = static_cast<Entry>(leftEntry);
+        ++repeats;
+        continue;
+      }
+      const bool white = colour == kPureWhite || (kChannels == 4 && pixel[3] < kOpaqueFrom);
+      const std::uint32_t entry = table_.Find(white ? kWhiteKey : (colour >> shift_) & perChannel);
+      if (entry >= limit) break;
+      repeats += entry == leftEntry;
+      entries[x] = static_cast<Entry>(entry);
+      leftPixel = whole;
+      leftEntry = entry;
+    }
+    repeats_ += repeats;
+    return x;
   }
 
   void Count(const std::uint16_t* entries) {
     for (std::size_t x = 0; x < width_; ++x) table_.AddCount(entries[x], 1);
   }
 
-  // The rows done so far, and the first `keyed` entries of this one, as 16-bit entries; the
-  // row's entries from now on.
-  std::uint16_t* Widen(std::uint16_t* entries, std::size_t keyed) {
-    if (wide_) return entries;
+  // The rows done so far, and the first `keyed` entries of this one, as 16-bit entries.
+  void Widen(std::size_t keyed) {
     wide_ = std::make_unique_for_overwrite<std::uint16_t[]>(width_ * height_);
     for (std::size_t y = 0; y < rowsDone_; ++y) {
       DispatchPendingMessages();
       std::copy(OutRow(y), OutRow(y) + width_, WideRow(y));
       Count(WideRow(y));
     }
-    return std::copy(entries, entries + keyed, WideRow(rowsDone_)) - keyed;
+    std::copy(OutRow(rowsDone_), OutRow(rowsDone_) + keyed, WideRow(rowsDone_));
   }
 
   // One bit less a channel for every key made, the rows done so far and the first `keyed`
@@ -369,8 +402,9 @@ class ColourQuantiser::KeyedRows {
   std::size_t channels_;
   IndexedPicture out_;
   int shift_{0};
+  bool runs_{false};  // most pixels of the row above repeat their left neighbour's entry
+  std::size_t repeats_{0};
   KeyTable table_{kMaxEntries};
-  std::vector<std::uint16_t> narrowRow_;  // this row's entries while they are the final indices
   std::unique_ptr<std::uint16_t[]> wide_;  // every row's entries, once there are more than 256
   std::size_t rowsDone_{0};
 };
