@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/messages.h"
@@ -275,7 +276,6 @@ class ColourQuantiser::KeyedRows {
         Widen(keyed);
       }
     }
-    if (wide_) Count(WideRow(rowsDone_));
     runs_ = 2 * repeats_ > width_;
     ++rowsDone_;
   }
@@ -321,9 +321,10 @@ class ColourQuantiser::KeyedRows {
   // width) or an entry reaches `limit` (the result is that pixel). With `kRuns` a pixel equal to
   // its left neighbour takes its entry without a search, several at a time where the bytes
   // repeat: that pays in flat pictures (radar, maps), where runs are long, and costs in smooth
-  // ones, where they are short.
+  // ones, where they are short. 16-bit entries are counted as they are made.
   template <std::size_t kChannels, bool kRuns, typename Entry>
   std::size_t KeyPixels(const BYTE* pixels, std::size_t from, Entry* entries, std::uint32_t limit) {
+    constexpr bool kCounted = std::is_same_v<Entry, std::uint16_t>;
     constexpr std::size_t kRunPixels = 16 / kChannels;
     constexpr std::size_t kRunBytes = kRunPixels * kChannels;
     const Key perChannel = (Key{0xFF} >> shift_) * 0x010101;
@@ -336,6 +337,7 @@ class ColourQuantiser::KeyedRows {
       if (kRuns && leftEntry != KeyTable::kFull && x + kRunPixels <= width_ &&
           std::memcmp(pixel, pixel - kChannels, kRunBytes) == 0) {
         std::fill_n(entries + x, kRunPixels, static_cast<Entry>(leftEntry));
+        if (kCounted) table_.AddCount(leftEntry, kRunPixels);
         repeats += kRunPixels;
         x += kRunPixels - 1;
         pixel += kRunBytes - kChannels;
@@ -345,6 +347,7 @@ class ColourQuantiser::KeyedRows {
       const Key whole = kChannels == 4 ? colour << 8 | pixel[3] : colour;
       if (kRuns && whole == leftPixel) {
         entries[x] = static_cast<Entry>(leftEntry);
+        if (kCounted) table_.AddCount(leftEntry, 1);
         ++repeats;
         continue;
       }
@@ -353,6 +356,7 @@ class ColourQuantiser::KeyedRows {
       if (entry >= limit) break;
       repeats += entry == leftEntry;
       entries[x] = static_cast<Entry>(entry);
+      if (kCounted) table_.AddCount(entry, 1);
       leftPixel = whole;
       leftEntry = entry;
     }
@@ -360,19 +364,18 @@ class ColourQuantiser::KeyedRows {
     return x;
   }
 
-  void Count(const std::uint16_t* entries) {
-    for (std::size_t x = 0; x < width_; ++x) table_.AddCount(entries[x], 1);
-  }
-
-  // The rows done so far, and the first `keyed` entries of this one, as 16-bit entries.
+  // The rows done so far, and the first `keyed` entries of this one, as counted 16-bit entries.
   void Widen(std::size_t keyed) {
     wide_ = std::make_unique_for_overwrite<std::uint16_t[]>(width_ * height_);
+    const auto widen = [this](std::size_t y, std::size_t count) {
+      std::uint16_t* wide = std::copy(OutRow(y), OutRow(y) + count, WideRow(y));
+      for (const std::uint16_t* entry = WideRow(y); entry != wide; ++entry) table_.AddCount(*entry, 1);
+    };
     for (std::size_t y = 0; y < rowsDone_; ++y) {
       DispatchPendingMessages();
-      std::copy(OutRow(y), OutRow(y) + width_, WideRow(y));
-      Count(WideRow(y));
+      widen(y, width_);
     }
-    std::copy(OutRow(rowsDone_), OutRow(rowsDone_) + keyed, WideRow(rowsDone_));
+    widen(rowsDone_, keyed);
   }
 
   // One bit less a channel for every key made, the rows done so far and the first `keyed`
