@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -213,6 +214,108 @@ TEST_F(PngReaderTest, TruecolourOfFewColoursKeepsThemExactlyInOrderOfAppearance)
   EXPECT_TRUE(readertest::SameColour(dib->colour(2), 255, 255, 255));
   EXPECT_TRUE(readertest::SameColour(dib->colour(3), 0, 0, 0));
   EXPECT_EQ(std::string(dib->row(1), 0, 3), std::string("\x02\x01\x03", 3));
+}
+
+// A truecolour picture made pixel by pixel: its fields and what the reader must show.
+struct MadePicture {
+  PngFields fields;
+  std::vector<Rgb> shown;  // rows top first
+  std::vector<bool> exact;  // pixels that must show exactly: transparent or white ones
+};
+
+using PixelMaker = std::array<BYTE, 4> (*)(unsigned x, unsigned y, unsigned width);
+
+MadePicture MakePicture(unsigned width, unsigned height, bool alpha, bool interlaced, PixelMaker make) {
+  MadePicture picture;
+  picture.fields.width = width;
+  picture.fields.height = height;
+  picture.fields.colourType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+  picture.fields.interlaced = interlaced;
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) {
+      const std::array<BYTE, 4> rgba = make(x, y, width);
+      picture.fields.rows.insert(picture.fields.rows.end(), rgba.begin(), rgba.begin() + (alpha ? 4 : 3));
+      const BYTE opacity = alpha ? rgba[3] : 255;
+      const BYTE pixel[4] = {rgba[0], rgba[1], rgba[2], opacity};
+      picture.shown.push_back(Shown(pixel));
+      picture.exact.push_back(picture.shown.back() == Rgb{255, 255, 255});
+    }
+  return picture;
+}
+
+// Every pixel a colour of its own, counted along the rows: the first row passes 256 colours in
+// its middle, a row far down passes 65535 in its middle. A transparent corner and scattered
+// white pixels must stay exactly white through both.
+std::array<BYTE, 4> EveryPixelItsOwnColour(unsigned x, unsigned y, unsigned width) {
+  const unsigned i = y * width + x;
+  if (i % 997 == 500) return {255, 255, 255, 255};
+  return {static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), static_cast<BYTE>(40 * (i >> 16)),
+          static_cast<BYTE>(x < 16 && y < 16 ? 0 : 255)};
+}
+
+// Runs of nine pixels, a new colour for each: thousands of colours in long runs.
+std::array<BYTE, 4> ManyColoursInRuns(unsigned x, unsigned y, unsigned) {
+  return {static_cast<BYTE>(x / 9), static_cast<BYTE>(6 * y), 128, 255};
+}
+
+// Pictures richer than 256 colours, and richer than the 65536 colours the reader tells apart at
+// full resolution, are quantised: every pixel near its colour, wherever in the picture it lies
+// (before or after the reader changes its resolution), and white exactly white.
+TEST_F(PngReaderTest, RichPicturesKeepEveryPixelNearItsColour) {
+  const struct {
+    const char* name;
+    unsigned width, height;
+    bool alpha, interlaced;
+    PixelMaker make;
+  } cases[] = {
+      {"every pixel its own colour", 300, 250, false, false, EveryPixelItsOwnColour},
+      {"every pixel its own colour, with alpha", 300, 250, true, false, EveryPixelItsOwnColour},
+      {"every pixel its own colour, interlaced", 300, 250, false, true, EveryPixelItsOwnColour},
+      {"many colours in long runs", 2003, 40, false, false, ManyColoursInRuns},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MadePicture picture = MakePicture(c.width, c.height, c.alpha, c.interlaced, c.make);
+    const auto dib = ReadBytes(MakePng(picture.fields));
+    ASSERT_TRUE(dib);
+    EXPECT_LE(dib->header().biClrUsed, 256u);
+    double squares = 0;
+    for (unsigned y = 0; y < c.height; ++y)
+      for (unsigned x = 0; x < c.width; ++x) {
+        const std::size_t i = std::size_t{y} * c.width + x;
+        const Rgb got = PixelColour(*dib, x, y);
+        if (picture.exact[i]) {
+          ASSERT_EQ(got, picture.shown[i]) << x << "," << y;
+        }
+        ASSERT_LE(Distance(got, picture.shown[i]), 24) << x << "," << y;
+        squares += std::pow(got.red - picture.shown[i].red, 2) + std::pow(got.green - picture.shown[i].green, 2) +
+                   std::pow(got.blue - picture.shown[i].blue, 2);
+      }
+    EXPECT_LE(squares / (c.width * c.height), 75.0);
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// Bands of a few colours, as in radar pictures, keep their colours exactly, whatever the band
+// lengths and the row ends; a row of all different colours between them changes nothing.
+std::array<BYTE, 4> BandsWithANoisyRow(unsigned x, unsigned y, unsigned) {
+  static constexpr std::array<BYTE, 4> kBands[] = {{255, 255, 255, 255}, {150, 200, 255, 255}, {0, 120, 255, 0},
+                                                   {0, 200, 0, 200},     {255, 255, 0, 255},   {200, 0, 0, 255}};
+  if (y == 4) return {static_cast<BYTE>(x), 0, 50, 255};
+  return kBands[(x + 3 * y) / 13 % 6];
+}
+
+TEST_F(PngReaderTest, FlatPicturesKeepTheirColoursExactly) {
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
+    const MadePicture picture = MakePicture(101, 9, alpha, false, BandsWithANoisyRow);
+    const auto dib = ReadBytes(MakePng(picture.fields));
+    ASSERT_TRUE(dib);
+    for (unsigned y = 0; y < 9; ++y)
+      for (unsigned x = 0; x < 101; ++x) ASSERT_EQ(PixelColour(*dib, x, y), picture.shown[y * 101 + x]) << x << "," << y;
+    // Six band colours (the transparent one white, like the first) and the noisy row's 101.
+    EXPECT_EQ(dib->header().biClrUsed, alpha ? 106u : 107u);
+  }
 }
 
 std::string Corrupted(std::string bytes, std::size_t at) {
