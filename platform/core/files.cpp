@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "platform/core/messages.h"
@@ -289,6 +290,17 @@ std::FILE* OpenInputStream(const std::string& path) {
   std::FILE* stream = ::fdopen(fd.get(), "rb");
   if (stream) fd.release();
   return stream;
+}
+
+FileDescriptor OpenAppendFile(const std::string& path, mode_t mode) {
+  return FileDescriptor(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+std::string FollowLinkAt(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
 }
 
 bool ReadFileContents(const std::string& path, std::string& bytes) {

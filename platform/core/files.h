@@ -67,6 +67,18 @@ std::FILE* OpenInputStream(const std::string& path);
 // The whole contents of a regular file (opened as OpenInputFile does).
 bool ReadFileContents(const std::string& path, std::string& bytes);
 
+// Opens `path` to add to its end, creating it (with `mode`, before the umask) where no file
+// stands: for logs, which grow line by line and are never replaced whole. A link at the name
+// is refused (ELOOP); the descriptor is close-on-exec.
+FileDescriptor OpenAppendFile(const std::string& path, mode_t mode = 0666);
+
+// The file that a writer keeping links writes for `path`: where a symbolic link stands at
+// `path`, the file it leads to (every link resolved), else `path` itself (also for a link that
+// leads nowhere). Only for paths that are the caller's own or its user's (a profile file kept
+// as a link to a file under version control, an output file named on the command line), never
+// for names from outside input.
+std::string FollowLinkAt(const std::string& path);
+
 // What happens to a file that already stands under the name a new file takes.
 enum class ExistingFile {
   Replace,  // the new file replaces it, atomically

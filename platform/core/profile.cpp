@@ -456,15 +456,6 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-// A profile file kept as a link (to a file under version control, say) stays a link: the
-// rewrite replaces the file it points to.
-std::string rewriteTarget(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target.string();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The cache of parsed files, keyed by path and checked by stat on every lookup. The main
 // program reads product and catalogue files besides its own, so the number of files kept is
@@ -582,7 +573,9 @@ std::string ProfileString(const std::string& section, const std::string& key,
 }
 
 bool RewriteFileLocked(const std::string& path, const std::function<bool(std::string&)>& edit) {
-  const std::string target = rewriteTarget(path);
+  // A profile file kept as a link (to a file under version control, say) stays a link: the
+  // rewrite replaces the file it points to.
+  const std::string target = FollowLinkAt(path);
   const FolderLock lock(folderOf(target));
   if (!lock.locked()) return false;
   // Every writer holds the lock while its copy exists, so a copy found now is a dead one's.

@@ -120,6 +120,43 @@ TEST_F(FilesTest, InputFilesThatCouldBlockAreRefusedAtOnce) {
   EXPECT_EQ(platform::OpenInputStream(here("pipe")), nullptr);
 }
 
+TEST_F(FilesTest, AppendingCreatesTheFileAddsAtItsEndAndRefusesALink) {
+  const fs::path log = here("service.log");
+  const mode_t oldMask = ::umask(027);
+  {
+    const platform::FileDescriptor fd = platform::OpenAppendFile(log, 0666);
+    ASSERT_TRUE(fd);
+    EXPECT_NE(::fcntl(fd.get(), F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_TRUE(platform::WriteAll(fd.get(), "first\n"));
+  }
+  ::umask(oldMask);
+  EXPECT_EQ(modeOf(log), 0640u);
+  const platform::FileDescriptor again = platform::OpenAppendFile(log);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(::lseek(again.get(), 0, SEEK_SET), 0);  // appends go to the end all the same
+  EXPECT_TRUE(platform::WriteAll(again.get(), "second\n"));
+  EXPECT_EQ(readFile(log), "first\nsecond\n");
+
+  const fs::path target = outside("elsewhere.log");
+  fs::create_symlink(target, here("linked.log"));
+  errno = 0;
+  EXPECT_FALSE(platform::OpenAppendFile(here("linked.log")));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(readFile(target), "outside");
+}
+
+TEST_F(FilesTest, FollowingALinkGivesTheFileAtItsEnd) {
+  const fs::path target = outside("kept.ini");
+  fs::create_symlink(target, here("first.ini"));
+  fs::create_symlink(here("first.ini"), here("second.ini"));
+  fs::create_symlink(here("nowhere"), here("dangling.ini"));
+  writeFile(here("plain.ini"), "plain");
+  EXPECT_EQ(platform::FollowLinkAt(here("second.ini")), fs::canonical(target).string());
+  EXPECT_EQ(platform::FollowLinkAt(here("plain.ini")), here("plain.ini").string());
+  EXPECT_EQ(platform::FollowLinkAt(here("missing.ini")), here("missing.ini").string());
+  EXPECT_EQ(platform::FollowLinkAt(here("dangling.ini")), here("dangling.ini").string());
+}
+
 TEST_F(FilesTest, ReplacementKeepsThePermissionBitsAndLeavesNothingElse) {
   const mode_t oldMask = ::umask(022);
   EXPECT_TRUE(platform::ReplaceFileAtomically(here("new.ini"), "fresh"));
