@@ -1,11 +1,10 @@
 #include "kivaro/ownerfile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "platform/core/files.h"
 #include "platform/core/profile.h"
 #include "platform/core/windir.h"
 
@@ -16,8 +15,9 @@ void restrictToOwner(const char* fileName) {
   platform::EnsureWindowsDirectory();
   const std::string path = platform::ProfilePath(fileName);
   if (chmod(path.c_str(), kOwnerReadWrite) == 0) return;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerReadWrite);
-  if (fd >= 0) close(fd);
+  // Only where no file stands yet (one that appeared meanwhile is kept as it is).
+  platform::NewFile empty = platform::CreateFileAt(path, kOwnerReadWrite);
+  if (empty) empty.Commit(platform::ExistingFile::Keep);
 }
 
 }  // namespace kivaro
