@@ -102,4 +102,25 @@ TEST(ReadimageTest, AFileWithoutAReaderGivesExitStatusOne) {
   EXPECT_EQ(RunReadimage({}).exitCode, 1);
 }
 
+// OUT is replaced whole; kept as a link, it stays one and the file it leads to takes the block;
+// where it cannot be made, nothing is left and the exit status is 1.
+TEST(ReadimageTest, TheOutputFileIsReplacedWholeAndALinkThereKept) {
+  testsupport::ScopedWorkspace workspace;
+  const fs::path gif = readertest::CorpusDir() / "gif" / "igif_2x2.gif";
+  const std::string block = testsupport::readFile(fs::path(gif).replace_extension(".pdib"));
+  const fs::path target = workspace.root() / "kept.pdib";
+  testsupport::writeFile(target, std::string(5000, 'x'));  // longer than the block
+  const fs::path link = workspace.cwd() / "out.pdib";
+  fs::create_symlink(target, link);
+  ReadimageRun run = RunReadimage({QString::fromStdString(gif.string()), QString::fromStdString(link.string())});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(testsupport::readFile(target), block);
+
+  const fs::path nowhere = workspace.cwd() / "missing" / "out.pdib";
+  run = RunReadimage({QString::fromStdString(gif.string()), QString::fromStdString(nowhere.string())});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
 }  // namespace

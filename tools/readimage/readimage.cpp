@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "platform/core/files.h"
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"
 #include "platform/core/programinfo.h"
@@ -37,14 +38,21 @@ Paluuarvot:
 
 constexpr platform::ProgramInfo kProgramInfo{"readimage", kCommandHelp, kNoImage};
 
+// OUT takes the whole block or stays as it was; where OUT is a link, the file it leads to
+// does. Not flushed to the disk: it is made again at will.
+bool WriteOutputFile(const char* outPath, std::string_view bytes) {
+  platform::NewFile out = platform::CreateFileAt(platform::FollowLinkAt(outPath));
+  if (!out || !out.Write(bytes)) return false;
+  out.DeferSync();
+  return out.Commit();
+}
+
 bool WriteBlock(HGLOBAL block, const char* outPath) {
-  std::FILE* out = outPath ? std::fopen(outPath, "wb") : stdout;
-  if (!out) return false;
-  const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
-  const DWORD size = GlobalSize(block);
-  bool written = std::fwrite(bytes, 1, size, out) == size;
+  const std::string_view bytes(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+  const bool written = outPath ? WriteOutputFile(outPath, bytes)
+                               : std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+                                     std::fflush(stdout) == 0;
   GlobalUnlock(block);
-  written = (outPath ? std::fclose(out) : std::fflush(out)) == 0 && written;
   return written;
 }
 
