@@ -6,29 +6,28 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/files.h"
+
 namespace simulator {
 
 class EventLog {
  public:
+  // Lines are added to what the file holds; a link at `path` is not followed (no log then).
   explicit EventLog(const std::string& path) {
-    if (!path.empty()) file_ = std::fopen(path.c_str(), "a");
+    if (!path.empty()) file_ = platform::OpenAppendFile(path);
   }
-  ~EventLog() {
-    if (file_) std::fclose(file_);
-  }
-  EventLog(const EventLog&) = delete;
-  EventLog& operator=(const EventLog&) = delete;
 
-  // Each line begins with the seconds since the simulator started.
+  // Each line begins with the seconds since the simulator started, and goes out in one write.
   void write(const std::string& line) {
     if (!file_) return;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(file_, "%8.3f %s\n", seconds, line.c_str());
-    std::fflush(file_);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%8.3f ", seconds);
+    platform::WriteAll(file_.get(), stamp + line + "\n");
   }
 
  private:
-  std::FILE* file_{nullptr};
+  platform::FileDescriptor file_;
   std::chrono::steady_clock::time_point start_{std::chrono::steady_clock::now()};
 };
 
