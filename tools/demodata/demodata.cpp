@@ -18,13 +18,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/dostime.h"
+#include "platform/core/files.h"
 #include "platform/core/programinfo.h"
 #include "platform/core/timestamp.h"
 #include "tools/demodata/demoproducts.h"
@@ -346,19 +346,9 @@ class DemoWriter {
     ok_ = false;
   }
 
-  void writeFile(const fs::path& path, const void* bytes, std::size_t size, std::time_t time) {
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out) return failed(path);
-    if (time != 0) platform::SetFileModificationTime(path.string(), time);
+  void writeFile(const fs::path& path, std::string_view bytes, std::time_t time) {
+    if (!WriteDemoFile(path, bytes, time)) return failed(path);
     ++files_;
-  }
-
-  void writeText(const fs::path& path, const std::string& text, std::time_t time) {
-    writeFile(path, text.data(), text.size(), time);
   }
 
   void writeSeries() {
@@ -381,14 +371,14 @@ class DemoWriter {
       const std::string_view name = layer.name;
       const FileKind kind = name.ends_with(".GIF") ? FileKind::Gif : name.ends_with(".PNG") ? FileKind::Png : FileKind::Bmp;
       const std::vector<std::uint8_t> bytes = EncodePicture(layer.picture(layer.area), kind, PngKind::TruecolourAlpha);
-      writeFile(path, bytes.data(), bytes.size(), 0);
+      writeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, 0);
     }
   }
 
   void writeBulletin() {
     const std::time_t when = NewestFrameTime(options_.now, 60);
     const std::tm local = platform::BreakDownTimeNoDst(when);
-    writeText(options_.workDir / kImagesBase / "A" / ("A" + timeCode(local) + ".TXT"), kBulletin, when);
+    writeFile(options_.workDir / kImagesBase / "A" / ("A" + timeCode(local) + ".TXT"), kBulletin, when);
     newestStamps_.emplace_back('A', platform::FormatTimeStamp(when));
   }
 
@@ -397,8 +387,8 @@ class DemoWriter {
     for (const ProductPlan& plan : ProductPlans()) {
       if (*plan.series == '\0') continue;
       const std::string letter(1, plan.letter);
-      writeText(folder / letter, CatalogueFile(plan), options_.now);
-      writeText(folder / (letter + ".TXT"), plan.information, options_.now);
+      writeFile(folder / letter, CatalogueFile(plan), options_.now);
+      writeFile(folder / (letter + ".TXT"), plan.information, options_.now);
     }
   }
 
@@ -406,7 +396,7 @@ class DemoWriter {
     std::string text = kTelvariTemplate;
     replaceMarker(text, "@PORT@", options_.modem);
     replaceMarker(text, "@HAKEMISTO@", fs::absolute(options_.workDir / kDownloadDir).lexically_normal().string());
-    writeText(options_.windowsDir / "TELVARI.INI", text, 0);
+    writeFile(options_.windowsDir / "TELVARI.INI", text, 0);
   }
 
   void copyMacros() {
@@ -414,9 +404,9 @@ class DemoWriter {
     for (const auto& entry : fs::directory_iterator(options_.macros, error)) {
       if (!entry.is_regular_file(error)) continue;
       const fs::path target = options_.workDir / entry.path().filename();
-      fs::create_directories(options_.workDir, error);
-      if (!fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error)) return failed(target);
-      ++files_;
+      std::string macro;
+      if (!platform::ReadFileContents(entry.path(), macro)) return failed(target);
+      writeFile(target, macro, 0);
     }
   }
 
@@ -424,7 +414,7 @@ class DemoWriter {
     std::string text = kIniTemplate;
     for (const auto& [letter, stamp] : newestStamps_) replaceMarker(text, std::string("@") + letter + "@", stamp);
     replaceMarker(text, "@KOMENTO@", options_.modem.empty() ? "" : kFetchCommand);
-    writeText(options_.windowsDir / "ORVIKO.INI", text, 0);
+    writeFile(options_.windowsDir / "ORVIKO.INI", text, 0);
   }
 
   const Options& options_;

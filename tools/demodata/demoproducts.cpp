@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/dostime.h"
+#include "platform/core/files.h"
 #include "platform/core/timestamp.h"
 #include "readers/gifwriter/gifwriter.h"
 #include "tools/demodata/bmpwriter.h"
@@ -54,15 +54,6 @@ std::time_t onStep(std::time_t time, int stepMinutes) {
 }
 
 std::time_t parseStamp(const std::string& stamp) { return platform::TimeFromTimeStamp(stamp).value_or(0); }
-
-bool writeBytes(const fs::path& path, const void* bytes, std::size_t size, std::time_t time) {
-  std::error_code error;
-  fs::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-  out.close();
-  return out && platform::SetFileModificationTime(path.string(), time);
-}
 
 std::string frameText(const ProductPlan& plan, const IndexedImage& frame, const std::tm& local) {
   if (plan.text == FrameText::Temperature) return TemperatureReport(plan.area, localMinutes(local), local.tm_hour);
@@ -164,15 +155,25 @@ std::string FrameFileName(const ProductPlan& plan, std::time_t time) {
   return std::string(1, plan.letter) + timeCode(platform::BreakDownTimeNoDst(time)) + Extension(plan.kind);
 }
 
+// Not flushed to the disk one by one: a demo is made again at will, and a flush for each of its
+// hundreds of files would make every run slow.
+bool WriteDemoFile(const fs::path& path, std::string_view bytes, std::time_t time) {
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  platform::NewFile file = platform::CreateFileAt(platform::FollowLinkAt(path.string()));
+  if (!file || !file.Write(bytes) || (time != 0 && !file.SetTimes(time))) return false;
+  file.DeferSync();
+  return file.Commit();
+}
+
 bool WriteFrame(const fs::path& directory, const ProductPlan& plan, std::time_t time) {
   const std::tm local = platform::BreakDownTimeNoDst(time);
   const IndexedImage frame = plan.picture(plan.area, localMinutes(local));
   const std::vector<std::uint8_t> bytes = EncodePicture(frame, plan.kind);
   const std::string name = FrameFileName(plan, time);
-  if (!writeBytes(directory / name, bytes.data(), bytes.size(), time)) return false;
+  if (!WriteDemoFile(directory / name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, time)) return false;
   if (!hasText(plan, time)) return true;
-  const std::string text = frameText(plan, frame, local);
-  return writeBytes(directory / (name.substr(0, 8) + ".TXT"), text.data(), text.size(), time);
+  return WriteDemoFile(directory / (name.substr(0, 8) + ".TXT"), frameText(plan, frame, local), time);
 }
 
 std::string CatalogueFile(const ProductPlan& plan) {

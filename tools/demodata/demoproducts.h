@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/demodata/indexedimage.h"
@@ -66,6 +67,11 @@ const std::vector<LayerPlan>& LayerPlans();
 // The newest frame of a product lies on the last whole step (of the local clock) that is at
 // least a delivery delay before `now`, as a service's last delivery would.
 std::time_t NewestFrameTime(std::time_t now, int stepMinutes);
+
+// Writes a file of the demo whole (through the file module), dated `time` (now when 0), after
+// making its directory. A link at `path` is kept, and the file it leads to written. False when
+// the file cannot be written.
+bool WriteDemoFile(const std::filesystem::path& path, std::string_view bytes, std::time_t time = 0);
 
 // The frame of `plan` at `time` (on a step) in `directory`, with its text file when the
 // product gives one to this frame, both dated `time`. False when a file cannot be written.

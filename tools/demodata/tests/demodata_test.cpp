@@ -275,6 +275,22 @@ TEST_F(GeneratorTest, AnInstallationThatFetchesFromTheDemoService) {
   EXPECT_TRUE(fs::exists(work() / "TAUSTAT/SISA/KARTTA.BMP"));
 }
 
+// Settings the user keeps as links stay links: the files they lead to take the new text, whole.
+// Nothing but the finished files is left in the folders written.
+TEST_F(GeneratorTest, SettingsKeptAsLinksStayLinks) {
+  const fs::path kept = workspace_.root() / "kept" / "TELVARI.INI";
+  fs::create_directories(kept.parent_path());
+  testsupport::writeFile(kept, "[Config]\nPort=/dev/ttyS0\n;" + std::string(4000, '-') + "\n");
+  fs::create_symlink(kept, windir() / "TELVARI.INI");
+  ASSERT_EQ(runGenerator("--time 199512031437 --modem /tmp/demo-modem " + windir().string() + " " + work().string()), 0);
+  EXPECT_TRUE(fs::is_symlink(windir() / "TELVARI.INI"));
+  EXPECT_EQ(iniValue(kept, "Config", "Port"), "/tmp/demo-modem");
+  EXPECT_EQ(testsupport::readFile(kept).find("----"), std::string::npos);
+  for (const fs::path& folder : {windir(), work() / "KUVAT/R", kept.parent_path()})
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
 // Each fetch from the demo service brings frames dated after the newest one the asker holds:
 // every step up to the service's newest, at most the count asked for, and at least one.
 TEST_F(GeneratorTest, TheDemoServiceMakesNewFramesAtEachFetch) {
