@@ -96,8 +96,10 @@ void CreateWorkingDirectories() {
   auto makeDirectory = [&iniFile](unsigned section, unsigned key) {
     const std::string name = platform::ToSlashes(platform::ProfileString(
         ResString(section).Text(), ResString(key).Text(), "", iniFile.Text()));
+    // A directory that exists in another case (an installation copied from a system that
+    // ignores case) is the one meant: every later lookup below it finds that one too.
     std::error_code ignored;
-    if (!name.empty()) std::filesystem::create_directory(name, ignored);
+    if (!name.empty()) std::filesystem::create_directory(platform::ResolveCaseInsensitive(name), ignored);
   };
   for (unsigned key : kWorkingDirKeys) makeDirectory(profilename::kCatalogue, key);
   makeDirectory(profilename::kTransfer, profilename::kTransferDownloadDir);

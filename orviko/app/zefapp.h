@@ -70,5 +70,5 @@ class ZEFApp {
 
 // Makes the working directories named in ORVIKO.INI ([Sarjat] Kuvat, Taustat, Edustat,
 // Luettelot, Päivitykset and [Tietoliikenne] Hakemisto), relative to the current directory.
-// A directory that exists already, or an empty name, is passed over.
+// A directory that exists already, in any case, or an empty name, is passed over.
 void CreateWorkingDirectories();

@@ -62,7 +62,8 @@ TextWindow::TextWindow(QWidget* owner, const char* caption, QSize size, int fami
   text_->setPlainText(QStringLiteral("foo"));
   UpdateCheckMarks();
   MakeFont();
-  resize(size.width() == 0 || size.height() == 0 ? kDefaultSize : size);
+  // Each dimension falls back by itself, so that a stored height survives a lost width.
+  resize(size.width() ? size.width() : kDefaultSize.width(), size.height() ? size.height() : kDefaultSize.height());
 }
 
 TextWindow::~TextWindow() = default;

@@ -21,7 +21,7 @@ class TextWindow : public QWidget {
   static constexpr int kNormalSize = 185;
   static constexpr int kLargestSize = 195;
 
-  // A window of `size` (480 x 300 for a zero width or height) owned by `owner`. Choices outside
+  // A window of `size` (a zero width reads as 480, a zero height as 300) owned by `owner`. Choices outside
   // the menu's ranges fall back to Swiss and the normal size.
   TextWindow(QWidget* owner, const char* caption, QSize size, int familyChoice, int sizeChoice);
   ~TextWindow() override;

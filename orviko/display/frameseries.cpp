@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "orviko/core/filenames.h"
 #include "orviko/core/memorypool.h"
@@ -22,16 +23,18 @@ constexpr const char* kModule = "SERIES";
 // File times before 1981 are no real image dates (a DOS file date starts at 1980).
 constexpr int kFirstRealYear = 81;
 
-// The path with the characters after its last dot replaced by "TXT".
-std::string TextFilePath(const std::string& imagePath) {
-  const std::size_t dot = imagePath.rfind('.');
-  if (dot == std::string::npos) return {};
-  return imagePath.substr(0, dot + 1) + ResString(textnumber::kTextExtension).Text();
+// The name with the characters after its last dot replaced by "TXT": R5121430.GIF gives
+// R5121430.TXT.
+std::string TextFileName(std::string_view imageName) {
+  const std::size_t dot = imageName.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  return std::string(imageName.substr(0, dot + 1)) + ResString(textnumber::kTextExtension).Text();
 }
 
 // The text that accompanies an image, empty when there is none.
-ResString ReadFrameText(const std::string& imagePath) {
-  const std::string path = TextFilePath(imagePath);
+ResString ReadFrameText(const platform::DirectoryNames& directory, std::string_view imageName) {
+  const std::string name = TextFileName(imageName);
+  const std::string path = name.empty() ? std::string() : directory.Find(name);
   return path.empty() ? ResString() : ResString(ReadTextFile(path).c_str());
 }
 
@@ -88,6 +91,9 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   const int total = CountSelected(list) + (*list.foregroundLayer.Text() ? 1 : 0) +
                     (*list.backgroundLayer.Text() ? 1 : 0);
   Progress shown(total, progress);
+  // One listing of the image directory serves every frame: its image and its text are found
+  // there without regard to case, with no scan of the directory per file.
+  const platform::DirectoryNames directory(platform::ToSlashes(list.imageDirectory.Text()));
   const auto overlay = LoadLayer(list.foregroundLayer, list.foregroundDirectory, whiteKey, shown);
   const auto background =
       LoadLayer(list.backgroundLayer, list.backgroundDirectory, whiteKey, shown);
@@ -101,8 +107,9 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
     const FrameEntry* entry = list.frames[list.count - i].get();
     if (!entry || !entry->selected) continue;
     shown.Step(entry->fileName.Text());
-    const std::string path = platform::ResolveCaseInsensitive(
-        JoinPath(list.imageDirectory.Text(), entry->fileName.Text()).Text());
+    std::string path = directory.Find(entry->fileName.Text());
+    // A file gone since the listing is taken as damaged, under the name it was listed by.
+    if (path.empty()) path = JoinPath(directory.Directory(), entry->fileName.Text()).Text();
     std::unique_ptr<FrameBitmap> bitmap(
         new (std::nothrow) FrameBitmap(path.c_str(), overlay.get(), background.get(), whiteKey));
     if (!bitmap) {
@@ -115,7 +122,7 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
       continue;
     }
     frames_.push_back(
-        {std::move(bitmap), ReadFrameText(path), FrameTitle(titleName, entry->imageTime)});
+        {std::move(bitmap), ReadFrameText(directory, entry->fileName.Text()), FrameTitle(titleName, entry->imageTime)});
   }
 
   if (frames_.empty()) {

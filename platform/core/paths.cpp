@@ -1,21 +1,12 @@
 #include "platform/core/paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/textcodec.h"
+
 namespace platform {
-
-namespace {
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-}  // namespace
 
 std::string ResolveCaseInsensitive(const std::string& path) {
   namespace fs = std::filesystem;
@@ -25,10 +16,10 @@ std::string ResolveCaseInsensitive(const std::string& path) {
   for (const fs::path& part : fs::path(path)) {
     fs::path next = resolved / part;
     if (!fs::exists(next, error) && part != "/" && part != "." && part != "..") {
-      const std::string wanted = lowerCase(part.string());
+      const std::string wanted = FoldCase(part.string());
       const fs::path dir = resolved.empty() ? fs::path(".") : resolved;
       for (const auto& entry : fs::directory_iterator(dir, error)) {
-        if (lowerCase(entry.path().filename().string()) == wanted) {
+        if (FoldCase(entry.path().filename().string()) == wanted) {
           next = resolved / entry.path().filename();
           break;
         }
@@ -37,6 +28,26 @@ std::string ResolveCaseInsensitive(const std::string& path) {
     resolved = next;
   }
   return fs::exists(resolved, error) ? resolved.string() : path;
+}
+
+DirectoryNames::DirectoryNames(const std::string& directory)
+    : directory_(ResolveCaseInsensitive(directory)) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_.empty() ? "." : directory_, error)) {
+    std::string name = entry.path().filename().string();
+    byFoldedName_.emplace(FoldCase(name), name);  // the first of several spellings, as a scan finds it
+    spelled_.insert(std::move(name));
+  }
+}
+
+std::string DirectoryNames::Find(std::string_view name) const {
+  std::string found(name);
+  if (!spelled_.count(found)) {
+    const auto folded = byFoldedName_.find(FoldCase(name));
+    if (folded == byFoldedName_.end()) return {};
+    found = folded->second;
+  }
+  return directory_.empty() ? found : directory_ + "/" + found;
 }
 
 std::string ToSlashes(std::string path) {

@@ -2,12 +2,33 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
 // Where `path` does not exist as spelled, the same path with its components matched without
 // regard to case; `path` itself when nothing matches.
 std::string ResolveCaseInsensitive(const std::string& path);
+
+// The names of one directory, listed once, for looking up many names that may not exist as
+// spelled: a lookup costs no further directory scan.
+class DirectoryNames {
+ public:
+  // Lists `directory` (itself found without regard to case); a missing one holds no names.
+  explicit DirectoryNames(const std::string& directory);
+
+  // The path of `name` in the directory: as spelled when it is there, else the name that
+  // differs only in case; empty when there is neither.
+  std::string Find(std::string_view name) const;
+  const std::string& Directory() const { return directory_; }
+
+ private:
+  std::string directory_;
+  std::unordered_set<std::string> spelled_;
+  std::unordered_map<std::string, std::string> byFoldedName_;
+};
 
 // Backslashes in a path from a profile file or the service are separators.
 std::string ToSlashes(std::string path);

@@ -45,24 +45,6 @@ std::string_view withoutLeadingBlanks(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-// The form under which names are compared: A-Z and the Latin-1 capitals with marks (U+00C0 to
-// U+00DE, encoded C3 80 to C3 9E; not U+00D7, the multiplication sign) become small letters.
-std::string foldedName(std::string_view name) {
-  std::string folded(name);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(folded[i]);
-    if (byte >= 'A' && byte <= 'Z') {
-      folded[i] = static_cast<char>(byte + 0x20);
-    } else if (byte == 0xC3 && i + 1 < folded.size()) {
-      const auto next = static_cast<unsigned char>(folded[i + 1]);
-      if (next >= 0x80 && next <= 0x9E && next != 0x97)
-        folded[i + 1] = static_cast<char>(next + 0x20);
-      ++i;
-    }
-  }
-  return folded;
-}
-
 // A name or value from a caller, as UTF-8 (bytes that are not UTF-8 are taken as Windows-1252).
 std::string callerText(const char* text) { return DecodeLegacyText(text ? text : ""); }
 
@@ -170,7 +152,7 @@ struct Section {
   std::unordered_map<std::string, std::size_t> keyIndex;  // folded name -> first key
 
   const Key* findKey(std::string_view keyName) const {
-    const auto found = keyIndex.find(foldedName(keyName));
+    const auto found = keyIndex.find(FoldCase(keyName));
     return found == keyIndex.end() ? nullptr : &keys[found->second];
   }
 };
@@ -192,7 +174,7 @@ class ParsedProfile {
   const Line& line(std::size_t index) const { return lines_[index]; }
 
   const Section* findSection(std::string_view name) const {
-    const auto found = sectionIndex_.find(foldedName(name));
+    const auto found = sectionIndex_.find(FoldCase(name));
     return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
   }
 
@@ -282,9 +264,9 @@ class ParsedProfile {
 
     for (std::size_t s = 0; s < sections_.size(); ++s) {
       Section& section = sections_[s];
-      sectionIndex_.emplace(foldedName(section.name), s);
+      sectionIndex_.emplace(FoldCase(section.name), s);
       for (std::size_t k = 0; k < section.keys.size(); ++k)
-        section.keyIndex.emplace(foldedName(section.keys[k].name), k);
+        section.keyIndex.emplace(FoldCase(section.keys[k].name), k);
     }
   }
 

@@ -125,4 +125,20 @@ std::string VisibleText(std::string_view text) {
   return out;
 }
 
+std::string FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(folded[i]);
+    if (byte >= 'A' && byte <= 'Z') {
+      folded[i] = static_cast<char>(byte + 0x20);
+    } else if (byte == 0xC3 && i + 1 < folded.size()) {
+      // The capitals are encoded C3 80 to C3 9E.
+      const auto next = static_cast<unsigned char>(folded[i + 1]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) folded[i + 1] = static_cast<char>(next + 0x20);
+      ++i;
+    }
+  }
+  return folded;
+}
+
 }  // namespace platform

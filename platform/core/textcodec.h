@@ -18,4 +18,9 @@ std::string DecodeLegacyText(std::string_view bytes);
 // Everything else stays as it is.
 std::string VisibleText(std::string_view text);
 
+// The form under which names are compared without regard to case: A-Z and the Latin-1
+// capitals with marks (U+00C0 to U+00DE but U+00D7, the multiplication sign) become small
+// letters, so that "PÄIVITYKSET" and "päivitykset" are one name.
+std::string FoldCase(std::string_view name);
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/core/dostime.h"
 #include "platform/core/paths.h"
+#include "platform/core/textcodec.h"
 #include "testsupport/workspace.h"
 
 namespace {
@@ -47,6 +48,34 @@ TEST(DosFileNamesTest, ANameInAnotherCaseIsFound) {
   EXPECT_EQ(platform::ResolveCaseInsensitive("KUVAT/SAT/S5121430.GIF"), "Kuvat/Sat/s5121430.gif");
   EXPECT_EQ(platform::ResolveCaseInsensitive("KUVAT/missing.gif"), "KUVAT/missing.gif");
   EXPECT_EQ(platform::ToSlashes("KUVAT\\SAT\\X.GIF"), "KUVAT/SAT/X.GIF");
+}
+
+TEST(DosFileNamesTest, AMarkedCapitalMatchesItsSmallLetter) {
+  testsupport::ScopedWorkspace workspace;
+  std::filesystem::create_directories(workspace.cwd() / "P\xC3\x84IVITYKSET");
+  EXPECT_EQ(platform::ResolveCaseInsensitive("p\xC3\xA4ivitykset"), "P\xC3\x84IVITYKSET");
+  EXPECT_EQ(platform::FoldCase("\xC3\x85\xC3\x84\xC3\x96 \xC3\x97 Z"), "\xC3\xA5\xC3\xA4\xC3\xB6 \xC3\x97 z");
+}
+
+// One listing answers every lookup: the name as spelled first, else one in another case.
+TEST(DosFileNamesTest, ADirectoryListedOnceFindsNamesInAnyCase) {
+  testsupport::ScopedWorkspace workspace;
+  const auto dir = workspace.cwd() / "Kuvat" / "Sat";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"s5121430.txt", "S5121440.TXT", "s5121440.txt", "R\xC3\x84.TXT"})
+    testsupport::writeFile(dir / name, "x");
+  const platform::DirectoryNames names("KUVAT/SAT");
+  EXPECT_EQ(names.Directory(), "Kuvat/Sat");
+  struct Case {
+    const char* wanted;
+    const char* found;
+  } cases[] = {{"S5121430.TXT", "Kuvat/Sat/s5121430.txt"},
+               {"s5121440.txt", "Kuvat/Sat/s5121440.txt"},
+               {"S5121440.TXT", "Kuvat/Sat/S5121440.TXT"},
+               {"r\xC3\xA4.txt", "Kuvat/Sat/R\xC3\x84.TXT"},
+               {"S5121450.TXT", ""}};
+  for (const Case& c : cases) EXPECT_EQ(names.Find(c.wanted), c.found) << c.wanted;
+  EXPECT_EQ(platform::DirectoryNames("PUUTTUU").Find("S5121430.TXT"), "");
 }
 
 TEST(DosFileNamesTest, FileTimesRoundTrip) {

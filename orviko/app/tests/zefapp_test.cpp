@@ -8,17 +8,22 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "orviko/app/mainwindow.h"
 #include "orviko/app/zefapp.h"
 #include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
 #include "orviko/core/tests/bmpfixture.h"
 #include "orviko/core/tests/coretest.h"
+#include "orviko/display/animator.h"
+#include "orviko/display/frameseries.h"
 #include "platform/gui/menutemplate.h"
 #include "testsupport/workspace.h"
 
@@ -100,6 +105,46 @@ TEST_F(StartupTest, WorkingDirectoriesAreMadeRelativeToTheCurrentDirectory) {
   EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "luettelot"));
   EXPECT_FALSE(fs::exists(workspace_.cwd() / "puuttuu"));  // one level only, as mkdir
   EXPECT_TRUE(fs::is_directory(workspace_.root() / "saapuneet"));
+}
+
+// An installation copied from a system that ignores case: the directories exist in capitals.
+// Start-up makes no empty twin beside any of them, and the series shows the images below.
+TEST_F(StartupTest, WorkingDirectoriesInAnotherCaseAreTheOnesUsed) {
+  const char* onDisk[] = {"KUVAT", "TAUSTAT", "Edustat", "LUETTELOT", "P\xC3\x84IVITYKSET", "SAAPUNEET"};
+  for (const char* dir : onDisk) fs::create_directory(dir);
+  for (const char* name : {"R9011200.BMP", "R9011210.BMP"})
+    testbmp::WriteBmp(workspace_.cwd() / "KUVAT" / "R" / name, 4, 3, testbmp::DistinctColours(16),
+                      [](int, int) { return BYTE(1); });
+  writeIni(
+      "[Asetukset]\nAloitus=RAD\n"
+      "[Sarjat]\nKuvat=kuvat\nTaustat=taustat\nEdustat=edustat\nLuettelot=luettelot\n"
+      "P\xC3\xA4ivitykset=p\xC3\xA4ivitykset\nLkm=1\nSarja1=RAD\n"
+      "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\n"
+      "[Tietoliikenne]\nHakemisto=saapuneet\n");
+  // As start-up leaves them before the first image is read.
+  ReserveSafetyPool();
+  ReadDebugFlag();
+  ZEFApp app("Pilvikko", true, "");
+  coretest::ModalRecorder notices;
+  int frames = -1;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    const auto* window = static_cast<ZEFAppMain*>(app.MainWindow());
+    if (!window || window->Animator()->IsBusy() || !window->Animator()->Series()) return;
+    frames = window->Animator()->Series()->Count();
+    app.MainWindow()->close();
+  });
+  closer.start(20);
+  EXPECT_EQ(app.Run(), kExitClosed);
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(notices.count(), 0);  // no "Kuvasarja ei sisällä kuvia"
+  std::vector<std::string> directories;
+  for (const auto& entry : fs::directory_iterator(workspace_.cwd()))
+    if (entry.is_directory()) directories.push_back(entry.path().filename());
+  std::sort(directories.begin(), directories.end());
+  std::vector<std::string> expected(std::begin(onDisk), std::end(onDisk));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(directories, expected);
 }
 
 TEST_F(StartupTest, ApplicationKeepsTheParsedCommandLine) {

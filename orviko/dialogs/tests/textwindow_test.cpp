@@ -32,12 +32,12 @@ class TextWindowTest : public ::testing::Test {
   }
 };
 
-TEST_F(TextWindowTest, AStoredSizeOfZeroOpensAt480By300) {
+TEST_F(TextWindowTest, AStoredSizeOfZeroOpensAt480By300EachDimensionByItself) {
   struct Case {
     QSize stored, expected;
   } cases[] = {{{0, 0}, {480, 300}},
-               {{0, 250}, {480, 300}},
-               {{350, 0}, {480, 300}},
+               {{0, 200}, {480, 200}},
+               {{350, 0}, {350, 300}},
                {{350, 250}, {350, 250}}};
   for (const Case& c : cases) {
     TextWindow window(nullptr, "Pilvikko - Teksti", c.stored, 171, 185);

@@ -256,6 +256,27 @@ TEST_F(AnimatorTest, TheTextWindowOpensAt480By300AndComesBackWhereItWasClosed) {
   EXPECT_EQ(messages_.Count(), 0);
 }
 
+// A size half lost (one key 0) keeps the other dimension.
+TEST_F(AnimatorTest, TheTextWindowDefaultsEachStoredDimensionByItself) {
+  struct Case {
+    const char* stored;
+    QSize expected;
+  } cases[] = {{"TekstiX=30\nTekstiY=40\nTekstiL=0\nTekstiK=200\n", {480, 200}},
+               {"TekstiX=30\nTekstiY=40\nTekstiL=350\nTekstiK=0\n", {350, 300}}};
+  for (const Case& c : cases) {
+    series_ = SeriesFixture(workspace_, c.stored);
+    series_.AddFrame(0);
+    start();
+    host_->Command(152, 0);
+    TextWindow* text = animator().TextWindowShown();
+    ASSERT_NE(text, nullptr) << c.stored;
+    EXPECT_EQ(text->size(), c.expected) << c.stored;
+    text->close();
+    QCoreApplication::processEvents();
+    host_.reset();
+  }
+}
+
 TEST_F(AnimatorTest, CancellingTheSelectDialogResumesPlaybackBackwards) {
   series_ = SeriesFixture(workspace_, "Viive=5000\n");
   for (int i = 0; i < 3; ++i) series_.AddFrame(i);
