@@ -323,7 +323,8 @@ void ZEFAppMain::readFetchInterval() {
 
 void ZEFAppMain::macroTick() {
   --macroCountdown_;
-  if (macroCountdown_ <= 0 && isVisible() && isEnabled()) {
+  // A dialog modal to this window leaves it enabled in Qt's sense, but not in the user's.
+  if (macroCountdown_ <= 0 && isVisible() && isEnabled() && !ModalDialogOpen(this)) {
     macroItem_ = macroStep(macroItem_);
   } else if (macroCountdown_ < 0) {
     // A presentation held up (by a load or a dialog) resumes at the first tick after it.

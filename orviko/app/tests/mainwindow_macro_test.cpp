@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "orviko/app/tests/mainwindowtest.h"
+#include "orviko/core/commandnumbers.h"
+#include "orviko/core/tests/coretest.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 
@@ -71,6 +74,28 @@ TEST_F(MacroPresentationTest, AHeldUpPresentationResumesAtTheFirstTickAfterwards
   EXPECT_EQ(shownSeries(window), "KOTI");
   EXPECT_EQ(window.MacroCountdown(), 0);
   window.setEnabled(true);
+  tick(window);
+  EXPECT_EQ(shownSeries(window), "RAD");
+}
+
+// The about dialog is modal to the main window only, which Qt leaves enabled: the presentation
+// still counts the window as not enabled while the dialog is open.
+TEST_F(MacroPresentationTest, ThePresentationHoldsBehindAModalDialogAndResumesAfterIt) {
+  catalogue("Aika0=2\nSarja1=RAD\n");
+  ZEFAppMain& window = open();
+  std::vector<std::string> shownBehindTheDialog;
+  int countdownBehindTheDialog = -1;
+  testsupport::WhenNextModalAppears([&](QWidget* dialog) {
+    for (int second = 1; second <= 4; ++second) {
+      tick(window);
+      shownBehindTheDialog.push_back(shownSeries(window));
+    }
+    countdownBehindTheDialog = window.MacroCountdown();
+    coretest::CloseModal(dialog);
+  });
+  window.Command(commandnumber::kAbout, 0);
+  EXPECT_EQ(shownBehindTheDialog, std::vector<std::string>(4, "KOTI"));
+  EXPECT_EQ(countdownBehindTheDialog, 0);
   tick(window);
   EXPECT_EQ(shownSeries(window), "RAD");
 }
