@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include "orviko/app/firststart.h"
 #include "orviko/app/mainwindow.h"
@@ -22,8 +23,12 @@
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"
+#include "platform/gui/terminationsignals.h"
 
 namespace {
+
+// How soon a window that refused to close on a termination signal is asked again.
+constexpr int kCloseRetryMs = 100;
 
 // String-table numbers of the texts used here.
 constexpr unsigned kWorkingDirKeys[] = {
@@ -116,8 +121,19 @@ ZEFApp::~ZEFApp() = default;
 
 int ZEFApp::Run() {
   if (!initInstance()) return kExitNoMainWindow;
+  const platform::TerminationSignals termination([this] { closeOnSignal(); });
   // Closing the main window, the program's one top-level window, ends the loop with 0.
   return RunMessageLoop();
+}
+
+// A termination signal asks for the close that the close box gives. Open dialogs are ended
+// first, since closing their owner would leave their loops running; the window is then asked
+// from the outermost loop, and asked again while it refuses (a series is loading).
+void ZEFApp::closeOnSignal() {
+  platform::DismissModalDialogs();
+  QTimer::singleShot(0, mainWindow_.get(), [this] {
+    if (!mainWindow_->close()) QTimer::singleShot(kCloseRetryMs, mainWindow_.get(), [this] { closeOnSignal(); });
+  });
 }
 
 bool ZEFApp::initInstance() {

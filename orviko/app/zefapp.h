@@ -49,6 +49,7 @@ class ZEFApp {
 
   // Creates and shows the main window, creates the working directories and runs the message
   // loop until the main window is closed or the program is asked to end; returns the exit status.
+  // A termination signal (SIGTERM, SIGHUP, SIGINT) closes the main window as its close box does.
   int Run();
 
   const StartPosition& StartPos() const { return startPos_; }
@@ -60,6 +61,7 @@ class ZEFApp {
   bool initInstance();
   std::unique_ptr<QWidget> initMainWindow();
   ResString dropUnknownStartSeries();
+  void closeOnSignal();
 
   ResString name_;
   bool firstInstance_{true};

@@ -5,18 +5,22 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "orviko/app/mainwindow.h"
 #include "orviko/app/zefapp.h"
+#include "orviko/core/arrivalnotice.h"
 #include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
@@ -322,9 +326,17 @@ TEST_F(FirstStartTest, AWindowsDirectoryOfItsOwnIsNeverAFirstStart) {
   EXPECT_FALSE(fs::exists(settings()));
 }
 
-// The real program, started as a user would, in this test's own directories.
-class ProgramRunTest : public ::testing::Test {
- protected:
+// The real program, started as a user would, in a test's own directories.
+class ProgramProcess {
+ public:
+  explicit ProgramProcess(const testsupport::ScopedWorkspace& workspace) : workspace_(workspace) {}
+  ~ProgramProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+
   void start(const std::string& programDir, const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PILVIKKO_PROGRAM_DIR", QString::fromStdString(programDir));
@@ -335,15 +347,20 @@ class ProgramRunTest : public ::testing::Test {
     process_.start(QString(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/orviko", arguments);
     ASSERT_TRUE(process_.waitForStarted(10000));
   }
-  ~ProgramRunTest() override {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
+  QProcess& operator*() { return process_; }
+  QProcess* operator->() { return &process_; }
+
+ private:
+  const testsupport::ScopedWorkspace& workspace_;
+  QProcess process_;
+};
+
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  void start(const std::string& programDir, const QStringList& arguments = {}) { process_.start(programDir, arguments); }
 
   testsupport::ScopedWorkspace workspace_;
-  QProcess process_;
+  ProgramProcess process_{workspace_};
 };
 
 TEST_F(ProgramRunTest, EndsWithStatusOneWhenTheStringLibraryIsMissing) {
@@ -351,10 +368,10 @@ TEST_F(ProgramRunTest, EndsWithStatusOneWhenTheStringLibraryIsMissing) {
   fs::create_directory(emptyProgramDir);
   start(emptyProgramDir.string(), {"SAT"});
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(process_.waitForFinished(20000));
-  EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process_.exitCode(), kExitNoStringLibrary);
-  EXPECT_TRUE(process_.readAllStandardOutput().isEmpty());
+  ASSERT_TRUE(process_->waitForFinished(20000));
+  EXPECT_EQ(process_->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process_->exitCode(), kExitNoStringLibrary);
+  EXPECT_TRUE(process_->readAllStandardOutput().isEmpty());
 }
 
 TEST_F(ProgramRunTest, StartsUpToTheMessageLoop) {
@@ -368,7 +385,101 @@ TEST_F(ProgramRunTest, StartsUpToTheMessageLoop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
   EXPECT_TRUE(fs::is_directory(madeLast));
-  EXPECT_EQ(process_.state(), QProcess::Running);  // waiting in its message loop
+  EXPECT_EQ(process_->state(), QProcess::Running);  // waiting in its message loop
+}
+
+// A main window that has nothing left to do sleeps in its loop's poll: asleep there, and no
+// processor time used over several looks in a row.
+bool waitUntilIdle(qint64 pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  long lastTicks = -1;
+  int quietLooks = 0;
+  for (int waited = 0; waited < 20000; waited += 20) {
+    const std::string stat = testsupport::readFile(proc + "/stat");
+    const std::size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos) return false;  // the process has gone
+    std::istringstream fields(stat.substr(afterName + 2));
+    std::string state;
+    fields >> state;
+    std::string skipped;
+    for (int field = 4; field < 14; ++field) fields >> skipped;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    const bool polling = testsupport::readFile(proc + "/wchan").find("poll") != std::string::npos;
+    quietLooks = state == "S" && polling && user + system == lastTicks ? quietLooks + 1 : 0;
+    if (quietLooks >= 5) return true;
+    lastTicks = user + system;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The series shows with its text window open, so that a close has something to save: the
+// text window's place and font.
+class CloseOnSignalTest : public StartupTest {
+ protected:
+  CloseOnSignalTest() {
+    testbmp::WriteBmp(workspace_.cwd() / "kuvat" / "R" / "R9011200.BMP", 4, 3, testbmp::DistinctColours(16),
+                      [](int, int) { return BYTE(1); });
+    writeIni(
+        "[Asetukset]\nAloitus=RAD\n[Sarjat]\nKuvat=kuvat\nLkm=1\nSarja1=RAD\n"
+        "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\nTeksti=1\n");
+    ReserveSafetyPool();
+    ReadDebugFlag();
+  }
+
+  std::string ini() const { return testsupport::readFile(workspace_.windir() / "ORVIKO.INI"); }
+
+  // ORVIKO.INI after the close box has closed the main window, the files restored afterwards.
+  std::string afterCloseBox() {
+    const std::string before = ini();
+    ZEFApp app("Pilvikko", true, "");
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      const auto* window = static_cast<ZEFAppMain*>(app.MainWindow());
+      if (window && window->Animator()->TextWindowShown()) app.MainWindow()->close();
+    });
+    closer.start(20);
+    EXPECT_EQ(app.Run(), kExitClosed);
+    const std::string after = ini();
+    writeIni(before);
+    return after;
+  }
+};
+
+TEST_F(CloseOnSignalTest, ATerminationSignalClosesAsTheCloseBoxDoes) {
+  const std::string original = ini();
+  const std::string closedByTheBox = afterCloseBox();
+  ASSERT_NE(closedByTheBox.find("TekstiL=480"), std::string::npos) << closedByTheBox;
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    ProgramProcess program(workspace_);
+    program.start(PILVIKKO_PROGRAM_DIR_FOR_TESTS);
+    if (HasFatalFailure()) return;
+    // A notice taken shows that the loop runs; then the start-up's work has to be done.
+    while (NotifyFileArrived("X9011200.GIF") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(waitUntilIdle(program->processId()));
+    ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), signal), 0);
+    ASSERT_TRUE(program->waitForFinished(20000)) << signal;
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(program->exitCode(), kExitClosed) << signal;
+    EXPECT_EQ(ini(), closedByTheBox) << signal;
+    writeIni(original);
+  }
+}
+
+// A series without images leaves its notice open at start; the signal ends the notice, then
+// closes the window.
+TEST_F(CloseOnSignalTest, ATerminationSignalEndsAnOpenNoticeFirst) {
+  writeIni("[Asetukset]\nAloitus=TYHJA\n[Sarjat]\nKuvat=kuvat\nLkm=1\nSarja1=TYHJA\n[Sarja.TYHJA]\nHakemisto=T\n");
+  ProgramProcess program(workspace_);
+  program.start(PILVIKKO_PROGRAM_DIR_FOR_TESTS);
+  if (HasFatalFailure()) return;
+  while (NotifyFileArrived("X9011200.GIF") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(waitUntilIdle(program->processId()));
+  ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+  ASSERT_TRUE(program->waitForFinished(20000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), kExitClosed);
 }
 
 }  // namespace
