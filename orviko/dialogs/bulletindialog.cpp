@@ -32,3 +32,9 @@ bordlg_ZEF* OpenBulletinDialog(QWidget* owner, const char* text) {
   MessageBeep(static_cast<UINT>(-1));
   return dialog;
 }
+
+void RefreshBulletinDialog(bordlg_ZEF* dialog, const char* text) {
+  dialog->SetDlgItemText(kBulletinText, text);
+  dialog->raise();
+  MessageBeep(static_cast<UINT>(-1));
+}

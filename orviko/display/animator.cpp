@@ -7,6 +7,7 @@
 #include <cctype>
 #include <new>
 
+#include "orviko/core/bordlg.h"
 #include "orviko/core/catalogue.h"
 #include "orviko/core/commandnumbers.h"
 #include "orviko/core/filenames.h"
@@ -29,6 +30,7 @@
 #include "orviko/display/magnifiercursor.h"
 #include "orviko/display/textfile.h"
 #include "platform/core/messages.h"
+#include "platform/core/textcodec.h"
 #include "platform/gui/bwcclook.h"
 
 namespace {
@@ -208,7 +210,16 @@ void ZEFAppAnimator::ShowBulletin(const char* name) {
   const ResString images =
       ProfileFile().GetText(profilename::kCatalogue, profilename::kCatalogueImagesBase, "");
   const ResString path = JoinPath(images.Text(), std::string(1, name[0]), name);
-  OpenBulletinDialog(this, ReadTextFile(path.Text()).c_str());
+  const std::string text = ReadTextFile(path.Text());
+  // One window per bulletin file: the same file arriving again shows its text anew in the
+  // window already open, however often it is announced.
+  std::erase_if(bulletins_, [](const auto& shown) { return !shown.second || !shown.second->isVisible(); });
+  QPointer<bordlg_ZEF>& shown = bulletins_[platform::FoldCase(name)];
+  if (shown) {
+    RefreshBulletinDialog(shown, text.c_str());
+  } else {
+    shown = OpenBulletinDialog(this, text.c_str());
+  }
 }
 
 void ZEFAppAnimator::StartPlayback(int direction) {

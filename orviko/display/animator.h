@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 
 class AnimatorHost;
 class FrameSeries;
+class bordlg_ZEF;
 class ZEF_Text_Bar;
 struct SeriesEntry;
 
@@ -127,4 +129,5 @@ class ZEFAppAnimator : public QWidget, public PictureSource {
   QTimer reloadTimer_;
   QPointer<SecondDisplayWindow> secondWindow_;
   QPointer<TextWindow> textWindow_;
+  std::map<std::string, QPointer<bordlg_ZEF>> bulletins_;  // open bulletin windows by folded file name
 };

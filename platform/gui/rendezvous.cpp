@@ -5,14 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QTimer>
 #include <QVector>
+#include <QtEndian>
 
 namespace platform {
 
@@ -20,6 +25,16 @@ namespace {
 
 constexpr int kDeliveryTimeoutMs = 5000;
 constexpr char kAcknowledgement = 'k';
+
+// A notice carries a file name; anything claiming more than this is no notice.
+constexpr quint32 kMostFrameBytes = 4096;
+constexpr qint64 kLengthBytes = sizeof(quint32);
+// A sender writes its notice at once, so a connection that has not within this time is let go;
+// and no more than this many are kept waiting at a time, the oldest let go first.
+constexpr int kReceiveTimeoutMs = kDeliveryTimeoutMs;
+constexpr int kMostWaitingConnections = 64;
+
+constexpr mode_t kPrivateMode = 0700;
 
 // Listeners of this process, so that a notice to the own windows is delivered directly.
 QVector<QPointer<Rendezvous>>& localListeners() {
@@ -47,17 +62,6 @@ bool decode(const QByteArray& frame, Notice& notice) {
   return in.status() == QDataStream::Ok;
 }
 
-// Reads one length-prefixed frame, waiting at most the delivery time-out.
-bool readFrame(QLocalSocket& socket, QByteArray& frame) {
-  QDataStream in(&socket);
-  while (true) {
-    in.startTransaction();
-    in >> frame;
-    if (in.commitTransaction()) return true;
-    if (!socket.waitForReadyRead(kDeliveryTimeoutMs)) return false;
-  }
-}
-
 bool deliverTo(const QString& path, const Notice& notice) {
   QLocalSocket socket;
   socket.connectToServer(path);
@@ -78,6 +82,65 @@ bool deliverTo(const QString& path, const Notice& notice) {
   return socket.read(1) == QByteArray(1, kAcknowledgement);
 }
 
+void dropConnection(QLocalSocket* socket) {
+  socket->abort();
+  socket->deleteLater();
+}
+
+// The folder exists as a directory of this user that nobody else may enter. A folder of this
+// user that others may read but not write (an older copy made it under the usual umask) is
+// made private; anything else is refused with the reason.
+bool makePrivateFolder(const QString& path, QString& problem) {
+  const QByteArray name = QFile::encodeName(path);
+  if (::mkdir(name.constData(), kPrivateMode) != 0 && errno != EEXIST) {
+    problem = QStringLiteral("cannot be made");
+    return false;
+  }
+  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  const bool examined = fd >= 0 && ::fstat(fd, &info) == 0;
+  bool isPrivate = false;
+  if (!examined) {
+    problem = QStringLiteral("is not a directory");
+  } else if (info.st_uid != ::getuid()) {
+    problem = QStringLiteral("belongs to another user");
+  } else if ((info.st_mode & 07777) == kPrivateMode) {
+    isPrivate = true;
+  } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && ::fchmod(fd, kPrivateMode) == 0) {
+    isPrivate = true;
+  } else {
+    problem = QStringLiteral("may be written by others");
+  }
+  if (fd >= 0) ::close(fd);
+  return isPrivate;
+}
+
+// Without XDG_RUNTIME_DIR, which the session keeps private, the folder lies below the shared
+// temporary folder, where anyone could have made it first: the folder above it is checked too.
+bool makeRendezvousFolder(QString& refused) {
+  QStringList folders;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) folders << QFileInfo(Rendezvous::folder()).path();
+  folders << Rendezvous::folder();
+  for (const QString& folder : folders) {
+    QString problem;
+    if (!makePrivateFolder(folder, problem)) {
+      refused = folder + " " + problem;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rendezvous is not used, so this copy neither fetches nor files: the user is told why.
+void reportRefusedFolder(const QString& refused) {
+  std::fprintf(stderr,
+               "%s: the folder of running copies %s; it must be a directory of your own with mode "
+               "0700. Running as a later copy: no fetching or filing, and no notices from other "
+               "copies.\n",
+               qPrintable(QCoreApplication::applicationName()), qPrintable(refused));
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 QString Rendezvous::folder() {
@@ -88,12 +151,15 @@ QString Rendezvous::folder() {
 
 Rendezvous::Rendezvous(const QString& windowClass, QObject* parent)
     : QObject(parent), windowClass_(windowClass) {
+  localListeners().append(this);
+  QString refused;
+  if (!makeRendezvousFolder(refused)) {
+    reportRefusedFolder(refused);
+    return;
+  }
   const QString dir = folder();
-  QDir().mkpath(dir);
-  ::chmod(QFile::encodeName(dir).constData(), 0700);
-
   const QByteArray lockPath = QFile::encodeName(dir + "/" + windowClass + ".lock");
-  lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   firstInstance_ = lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
 
   server_ = new QLocalServer(this);
@@ -102,27 +168,48 @@ Rendezvous::Rendezvous(const QString& windowClass, QObject* parent)
   QLocalServer::removeServer(path);
   server_->listen(path);
   connect(server_, &QLocalServer::newConnection, this, &Rendezvous::acceptConnection);
-  localListeners().append(this);
 }
 
 Rendezvous::~Rendezvous() {
   localListeners().removeAll(this);
-  server_->close();
+  if (server_) server_->close();
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the first-copy lock
 }
 
+// Connections are read as their bytes arrive, never waited for, so that a sender that says
+// nothing cannot hold up the window loop.
 void Rendezvous::acceptConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    QByteArray frame;
-    Notice notice;
-    if (readFrame(*socket, frame) && decode(frame, notice)) {
-      socket->write(QByteArray(1, kAcknowledgement));
-      socket->flush();
-      emit noticeReceived(notice);
-    }
-    socket->disconnectFromServer();
-    socket->deleteLater();
+    socket->setReadBufferSize(kLengthBytes + kMostFrameBytes);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readNotice(socket); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kReceiveTimeoutMs, socket, [socket] { dropConnection(socket); });
+    waiting_.append(socket);
+    readNotice(socket);
   }
+  waiting_.removeIf([](const QPointer<QLocalSocket>& socket) { return socket.isNull(); });
+  while (waiting_.size() > kMostWaitingConnections) dropConnection(waiting_.takeFirst());
+}
+
+// One frame: its length, then the notice. A complete one is acknowledged and passed on.
+void Rendezvous::readNotice(QLocalSocket* socket) {
+  if (socket->bytesAvailable() < kLengthBytes) return;
+  const quint32 length = qFromBigEndian<quint32>(socket->peek(kLengthBytes).constData());
+  if (length > kMostFrameBytes) {
+    dropConnection(socket);
+    return;
+  }
+  if (socket->bytesAvailable() < kLengthBytes + length) return;
+  socket->skip(kLengthBytes);
+  Notice notice;
+  const bool decoded = decode(socket->read(length), notice);
+  waiting_.removeAll(socket);
+  if (decoded) {
+    socket->write(QByteArray(1, kAcknowledgement));
+    socket->flush();
+  }
+  socket->disconnectFromServer();
+  if (decoded) emit noticeReceived(notice);
 }
 
 int Rendezvous::sendToAll(const QString& classPrefix, const Notice& notice) {
@@ -135,6 +222,10 @@ int Rendezvous::sendToAll(const QString& classPrefix, const Notice& notice) {
       ++delivered;
     }
   }
+  // The other copies are reached only through a folder that nobody else can have put a
+  // socket in.
+  QString refused;
+  if (!makeRendezvousFolder(refused)) return delivered;
   const QDir dir(folder());
   for (const QFileInfo& entry : dir.entryInfoList({classPrefix + "*"}, QDir::System)) {
     if (entry.suffix() == "lock" || ownSockets.contains(entry.fileName())) continue;

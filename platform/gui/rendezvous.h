@@ -1,14 +1,19 @@
 // Where running copies of a program find each other: a per-user folder,
-// $XDG_RUNTIME_DIR/pilvikko (mode 0700). The first running copy holds a lock file there; every
-// main window listens on a local socket named after its window class and process, and a notice
-// sent to a class reaches every listener of that class synchronously.
+// $XDG_RUNTIME_DIR/pilvikko (mode 0700), or without that variable a private folder of the user
+// below the temporary folder. The first running copy holds a lock file there; every main
+// window listens on a local socket named after its window class and process, and a notice sent
+// to a class reaches every listener of that class synchronously. A folder that is not private
+// to the user is not used: the copy then runs as a later one and says so on standard error.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace platform {
 
@@ -26,7 +31,8 @@ class Rendezvous : public QObject {
   explicit Rendezvous(const QString& windowClass, QObject* parent = nullptr);
   ~Rendezvous() override;
 
-  // True when no other copy of this window class was running when this one joined.
+  // True when no other copy of this window class was running when this one joined (and the
+  // folder could be used).
   bool isFirstInstance() const { return firstInstance_; }
 
   // Delivers a notice to every window whose class begins with `classPrefix`, waiting for each
@@ -40,8 +46,10 @@ class Rendezvous : public QObject {
 
  private:
   void acceptConnection();
+  void readNotice(QLocalSocket* socket);
 
   QString windowClass_;
+  QList<QPointer<QLocalSocket>> waiting_;  // connections whose notice has not come yet
   QLocalServer* server_{nullptr};
   int lockFd_{-1};
   bool firstInstance_{false};

@@ -165,6 +165,25 @@ TEST_F(ModesTest, ACopyToldOfAnEarlierOneDoesNotFetchEither) {
   EXPECT_FALSE(menuEnabled(window, mc::kFetchNow));
 }
 
+// Without XDG_RUNTIME_DIR the copies meet below the temporary folder; when the folder there
+// could have been made by anyone, this copy shows but never fetches.
+TEST_F(ModesTest, AnUnsafeFolderOfRunningCopiesMakesTheCopyALaterOne) {
+  catalogue("[Asetukset]\nEsitystapa=Interaktiivinen\n");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", workspace_.root().c_str(), 1);
+  const auto folder = workspace_.root() / ("pilvikko-" + std::to_string(getuid()));
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::all);
+  ZEFAppMain& window = open("RAD");
+  unsetenv("TMPDIR");
+  EXPECT_FALSE(window.FirstInstance());
+  EXPECT_FALSE(window.AutoFetch());
+  EXPECT_FALSE(window.FetchTimerRunning());
+  EXPECT_FALSE(menuEnabled(window, mc::kFetchNow));
+  EXPECT_EQ(window.Animator()->Series()->Count(), 3);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST_F(ModesTest, DisplayOnlyKeepsTheFirstCopyFromFetching) {
   catalogue("[Asetukset]\nEsitystapa=Interaktiivinen\nVainNäyttö=1\n");
   ZEFAppMain& window = open("RAD");

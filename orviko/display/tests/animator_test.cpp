@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "orviko/core/messagewindow.h"
 #include "orviko/core/profilefile.h"
@@ -329,6 +331,39 @@ TEST_F(AnimatorTest, ABulletinPopsUpWhenBulletinsAreShown) {
   ProfileFile().PutInt("Asetukset", "Viesti", 0);
   animator().NewFileArrived("A5121430.TXT");
   EXPECT_EQ(bulletins(), 1);
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<platform::TemplateDialog*>(window)) window->close();
+}
+
+// However often a bulletin is announced, it has one window at a time, showing its latest text.
+TEST_F(AnimatorTest, EachBulletinFileHasOneWindowAtATime) {
+  series_.AddFrame(0);
+  const auto dir = workspace_.cwd() / "kuvat" / "A";
+  std::filesystem::create_directories(dir);
+  testsupport::writeFile(dir / "A5121430.TXT", "Myrskyvaroitus");
+  testsupport::writeFile(dir / "A5121440.TXT", "Toinen tiedote");
+  start();
+  auto shownTexts = [] {
+    std::multiset<std::string> texts;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<platform::TemplateDialog*>(window); d && d->isVisible() && d->control(571))
+        texts.insert(d->GetDlgItemText(571));
+    return texts;
+  };
+  for (int i = 0; i < 300; ++i) animator().NewFileArrived("A5121430.TXT");
+  EXPECT_EQ(shownTexts(), std::multiset<std::string>{"Myrskyvaroitus"});
+  testsupport::writeFile(dir / "A5121430.TXT", "Myrskyvaroitus korjattu");
+  animator().NewFileArrived("a5121430.txt");  // the same file, named in another case
+  animator().NewFileArrived("A5121440.TXT");
+  EXPECT_EQ(shownTexts(), (std::multiset<std::string>{"Myrskyvaroitus korjattu", "Toinen tiedote"}));
+  // Once closed, the next announcement opens the window again.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<platform::TemplateDialog*>(window); d && d->GetDlgItemText(571) == "Toinen tiedote")
+      d->button(IDOK)->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownTexts().count("Toinen tiedote"), 0u);
+  animator().NewFileArrived("A5121440.TXT");
+  EXPECT_EQ(shownTexts().count("Toinen tiedote"), 1u);
   for (QWidget* window : QApplication::topLevelWidgets())
     if (qobject_cast<platform::TemplateDialog*>(window)) window->close();
 }

@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDataStream>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 
 #include "platform/gui/rendezvous.h"
@@ -77,6 +88,190 @@ TEST_F(RendezvousTest, StaleSocketsAreRemovedAndOtherClassesLeftAlone) {
   EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "A.TXT"}), 1);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(stale)));
   EXPECT_EQ(otherNotices, 0);
+}
+
+// A client of the rendezvous that writes raw bytes, as a foreign or faulty program could.
+class RawClient {
+ public:
+  explicit RawClient(const QString& path) { socket_.connectToServer(path); }
+  bool connected() { return socket_.waitForConnected(5000); }
+  void send(const QByteArray& bytes) {
+    socket_.write(bytes);
+    socket_.flush();
+  }
+  // A notice as the rendezvous frames it: its length, then message, wParam and text.
+  static QByteArray frame(const Notice& notice) {
+    QByteArray body;
+    {
+      QDataStream out(&body, QIODevice::WriteOnly);
+      out << quint32(notice.message) << quint32(notice.wParam) << notice.text;
+    }
+    QByteArray framed;
+    QDataStream out(&framed, QIODevice::WriteOnly);
+    out << body;
+    return framed;
+  }
+  QLocalSocket& socket() { return socket_; }
+
+ private:
+  QLocalSocket socket_;
+};
+
+class RendezvousReceiveTest : public RendezvousTest {
+ protected:
+  QString listenerPath() const { return socketsFolder() + "/ZEFAppMain." + QString::number(getpid()); }
+  bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+  }
+};
+
+// Connections that say nothing wait without holding up the loop; beyond 64 of them the oldest
+// are let go; a notice that comes meanwhile is taken at once.
+TEST_F(RendezvousReceiveTest, IdleConnectionsNeitherBlockNorPileUp) {
+  Rendezvous listener("ZEFAppMain");
+  std::vector<QByteArray> received;
+  QObject::connect(&listener, &Rendezvous::noticeReceived, [&](const Notice& n) { received.push_back(n.text); });
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 70; ++i) {
+    idle.push_back(std::make_unique<RawClient>(listenerPath()));
+    ASSERT_TRUE(idle.back()->connected());
+    QCoreApplication::processEvents();  // the listener takes it
+  }
+  RawClient notice(listenerPath());
+  ASSERT_TRUE(notice.connected());
+  notice.send(RawClient::frame({0x402, 0, "R5121430.GIF"}));
+  ASSERT_TRUE(waitFor([&] { return !received.empty() && notice.socket().bytesAvailable() > 0; }));
+  EXPECT_EQ(received, std::vector<QByteArray>{"R5121430.GIF"});
+  EXPECT_EQ(notice.socket().read(1), "k");
+  int dropped = 0;
+  for (const auto& client : idle) dropped += client->socket().state() == QLocalSocket::UnconnectedState;
+  EXPECT_EQ(dropped, 70 + 1 - 64);  // the notice's own connection waited among them
+  EXPECT_EQ(idle.front()->socket().state(), QLocalSocket::UnconnectedState);  // the oldest first
+  EXPECT_EQ(idle.back()->socket().state(), QLocalSocket::ConnectedState);
+}
+
+// A frame is a file name's worth at most: a larger claim ends the connection unread, and a
+// frame that does not decode is no notice.
+TEST_F(RendezvousReceiveTest, OversizedAndGarbledFramesAreDropped) {
+  Rendezvous listener("ZEFAppMain");
+  std::vector<QByteArray> received;
+  QObject::connect(&listener, &Rendezvous::noticeReceived, [&](const Notice& n) { received.push_back(n.text); });
+  const QByteArray twoGigabytes("\x7f\xff\xff\xff", 4);
+  const QByteArray nullArray("\xff\xff\xff\xff", 4);
+  const QByteArray justOver = QByteArray("\x00\x00\x10\x01", 4) + QByteArray(4097, 'x');
+  const QByteArray cutName = QByteArray("\x00\x00\x00\x0c", 4) + QByteArray("\x00\x00\x04\x02\x00\x00\x00\x00\x00\x00\x00\x40", 12);
+  for (const QByteArray& bytes : {twoGigabytes + QByteArray(65536, 'x'), nullArray, justOver, cutName}) {
+    RawClient client(listenerPath());
+    ASSERT_TRUE(client.connected());
+    client.send(bytes);
+    EXPECT_TRUE(waitFor([&] { return client.socket().state() == QLocalSocket::UnconnectedState; })) << bytes.left(4).toHex().constData();
+    EXPECT_EQ(client.socket().bytesAvailable(), 0);  // no acknowledgement
+  }
+  EXPECT_TRUE(received.empty());
+  const QByteArray longestName(4096 - 12, 'n');
+  RawClient client(listenerPath());
+  ASSERT_TRUE(client.connected());
+  client.send(RawClient::frame({0x402, 0, longestName}));
+  ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+  EXPECT_EQ(received.front(), longestName);
+}
+
+// Without XDG_RUNTIME_DIR the folder lies in the shared temporary folder: made private, used
+// when it is, refused when another could have put things in it.
+class FallbackFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", workspace.root().c_str(), 1);
+    static int argc = 1;
+    static char name[] = "rendezvous_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  }
+  void TearDown() override { unsetenv("TMPDIR"); }
+
+  std::filesystem::path base() const { return workspace.root() / ("pilvikko-" + std::to_string(getuid())); }
+
+  // What joining says on standard error.
+  std::string joinCapturingErrors(std::unique_ptr<Rendezvous>& joined) {
+    const std::filesystem::path log = workspace.root() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    close(file);
+    joined = std::make_unique<Rendezvous>("ZEFAppMain");
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return testsupport::readFile(log);
+  }
+
+  testsupport::ScopedWorkspace workspace;
+};
+
+TEST_F(FallbackFolderTest, AMissingFolderIsMadePrivateAndUsed) {
+  std::unique_ptr<Rendezvous> joined;
+  EXPECT_EQ(joinCapturingErrors(joined), "");
+  EXPECT_TRUE(joined->isFirstInstance());
+  for (const auto& folder : {base(), base() / "pilvikko"}) {
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
+  EXPECT_TRUE(std::filesystem::exists(base() / "pilvikko" / ("ZEFAppMain." + std::to_string(getpid()))));
+}
+
+TEST_F(FallbackFolderTest, AFolderOthersCouldWriteOrALinkIsRefused) {
+  const std::filesystem::path elsewhere = workspace.root() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"writable by all", [&] {
+         std::filesystem::create_directory(base());
+         chmod(base().c_str(), 0777);
+       }},
+      {"a link", [&] { std::filesystem::create_directory_symlink(elsewhere, base()); }},
+      {"a file", [&] { testsupport::writeFile(base(), "x"); }},
+      {"inner writable by the group", [&] {
+         std::filesystem::create_directories(base() / "pilvikko");
+         chmod(base().c_str(), 0700);
+         chmod((base() / "pilvikko").c_str(), 0770);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(base());
+    c.make();
+    std::unique_ptr<Rendezvous> joined;
+    const std::string said = joinCapturingErrors(joined);
+    EXPECT_NE(said.find(base().string()), std::string::npos) << c.what << ": " << said;
+    EXPECT_NE(said.find("0700"), std::string::npos) << c.what;
+    EXPECT_FALSE(joined->isFirstInstance()) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
+    // The own windows still hear the own notices; no other copy is looked for.
+    int notices = 0;
+    QObject::connect(joined.get(), &Rendezvous::noticeReceived, [&](const Notice&) { ++notices; });
+    EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "A.TXT"}), 1) << c.what;
+    EXPECT_EQ(notices, 1) << c.what;
+  }
+}
+
+// A folder of the user that others may only read, as older copies made it, is made private.
+TEST_F(FallbackFolderTest, AReadableFolderOfTheUserIsMadePrivate) {
+  std::filesystem::create_directories(base() / "pilvikko");
+  chmod(base().c_str(), 0755);
+  chmod((base() / "pilvikko").c_str(), 0755);
+  std::unique_ptr<Rendezvous> joined;
+  EXPECT_EQ(joinCapturingErrors(joined), "");
+  EXPECT_TRUE(joined->isFirstInstance());
+  struct stat info {};
+  ASSERT_EQ(lstat(base().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 }  // namespace
