@@ -169,7 +169,7 @@ void ZEFAppAnimator::SelectSeries(int flag) {
   if (host_.RunSelectSeriesDialog(*copy, flag) == commandnumber::kOk) {
     // Steps queued against the old series must not run against the new one.
     busy_ = true;
-    DispatchPendingMessages();
+    DrainPendingMessages();
     busy_ = false;
     LoadSeries(copy.get());
   } else if (playing) {
@@ -185,7 +185,7 @@ void ZEFAppAnimator::ReloadSeries() {
   }
   copy->Refresh();
   busy_ = true;
-  DispatchPendingMessages();
+  DrainPendingMessages();
   busy_ = false;
   const bool allowed = MessagesAllowed();
   SetMessagesAllowed(false);

@@ -5,5 +5,15 @@
 
 using DispatchHook = void (*)();
 
-void SetDispatchHook(DispatchHook hook);
+// Installs `hook` for the calling thread, the one whose windows it serves. With
+// `minimumIntervalMs` the regular points run it at most that often: a reader that reaches a
+// point after every row would otherwise spend more time on the loop than on the image.
+void SetDispatchHook(DispatchHook hook, int minimumIntervalMs = 0);
+
+// A regular point of long work. On any other thread than the hook's, nothing happens: windows
+// belong to theirs.
 void DispatchPendingMessages();
+
+// Every pending message now, however recently the last regular point ran: where the program
+// relies on nothing being left in the queue (before a series is loaded anew).
+void DrainPendingMessages();

@@ -8,8 +8,16 @@
 
 namespace platform {
 
+namespace {
+
+// Often enough that the windows answer at once to the eye and hand; seldom enough that long
+// work is not slowed by the loop.
+constexpr int kDispatchIntervalMs = 10;
+
+}  // namespace
+
 void InstallQtDispatchHook() {
-  SetDispatchHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+  SetDispatchHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); }, kDispatchIntervalMs);
 }
 
 void ShowWithStartupState(QWidget* mainWindow) {

@@ -4,9 +4,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "orviko/core/messagewindow.h"
 #include "orviko/core/profilefile.h"
@@ -390,8 +392,13 @@ TEST_F(AnimatorTest, LoadingShowsAWaitWindowWhoseCancelKeepsTheFramesReadSoFar) 
     mainWindowEnabled = host_->isEnabled();
     for (auto* wait : testsupport::VisibleWindowsOf<MessageWindow>())
       if (wait->cancelButton()) wait->cancelButton()->click();
+    // The button posts its notice, which the next regular point would deliver; here at once.
+    QCoreApplication::processEvents();
   });
   SeriesEntry again(series_.Id());
+  // The readers let the loop run at most every 10 ms; once that has passed, the first row read
+  // lets it run.
+  std::this_thread::sleep_for(std::chrono::milliseconds(15));
   EXPECT_TRUE(animator().LoadSeries(&again));
   EXPECT_FALSE(mainWindowEnabled);
   EXPECT_TRUE(host_->isEnabled());
