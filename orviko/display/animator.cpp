@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <algorithm>
 #include <cctype>
 #include <new>
 
@@ -42,6 +43,9 @@ constexpr int kFromAnimator = 1;
 
 constexpr int kReloadCheckMs = 5000;
 
+// A display that does not tell its refresh rate is taken to show this many frames a second.
+constexpr double kAssumedRefreshRate = 60;
+
 // Beside the main window, moved left where it would reach past the screen's right edge.
 QPoint BesideOrInside(QPoint wanted, int width, const QWidget* mainWindow) {
   const QScreen* screen = mainWindow->screen();
@@ -62,6 +66,11 @@ void ShowLikeMainWindow(QWidget* window, const QWidget* mainWindow, Activation a
 }
 
 }  // namespace
+
+int PlaybackStepInterval(int intervalMs, double refreshRate) {
+  const double refresh = refreshRate > 0 ? refreshRate : kAssumedRefreshRate;
+  return std::max(intervalMs, static_cast<int>(1000 / refresh));
+}
 
 ZEFAppAnimator::ZEFAppAnimator(QWidget* parent, AnimatorHost& host, const char* startSeries,
                                ZEF_Text_Bar* statusBar)
@@ -241,7 +250,8 @@ void ZEFAppAnimator::StopPlayback() {
 
 void ZEFAppAnimator::ArmPlayback(int id) {
   playbackTimerId_ = id;
-  playbackTimer_.start(settings_->interval);
+  const QScreen* shownOn = screen();
+  playbackTimer_.start(PlaybackStepInterval(settings_->interval, shownOn ? shownOn->refreshRate() : 0));
 }
 
 bool ZEFAppAnimator::Ignored() const { return busy_ || !isEnabled(); }

@@ -24,6 +24,11 @@ class bordlg_ZEF;
 class ZEF_Text_Bar;
 struct SeriesEntry;
 
+// The time from one playback step to the next: the series' interval, but no less than one
+// refresh of the display (`refreshRate` in Hz, 0 when the display does not tell), since no
+// screen shows frames faster; an interval of 0 plays at the display's pace.
+int PlaybackStepInterval(int intervalMs, double refreshRate);
+
 class ZEFAppAnimator : public QWidget, public PictureSource {
   Q_OBJECT
 

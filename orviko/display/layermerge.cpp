@@ -41,6 +41,8 @@ Bytes16 Load(const BYTE* bytes) {
 
 void Store(BYTE* bytes, Bytes16 v) { std::memcpy(bytes, &v, sizeof v); }
 
+Bytes16 Broadcast(BYTE value) { return Bytes16{} + value; }
+
 // mask[x] = 0xFF where row[x] is one of `keys`.
 void KeyMask(const BYTE* row, int width, const std::vector<BYTE>& keys, BYTE* mask) {
   if (keys.size() > kMostComparedKeys) {
@@ -49,11 +51,13 @@ void KeyMask(const BYTE* row, int width, const std::vector<BYTE>& keys, BYTE* ma
     for (int x = 0; x < width; ++x) mask[x] = isKey[row[x]];
     return;
   }
+  Bytes16 broadcast[kMostComparedKeys];
+  for (std::size_t k = 0; k < keys.size(); ++k) broadcast[k] = Broadcast(keys[k]);
   int x = 0;
   for (; x + kChunk <= width; x += kChunk) {
     const Bytes16 pixels = Load(row + x);
     Bytes16 found{};
-    for (BYTE key : keys) found |= reinterpret_cast<Bytes16>(pixels == (Bytes16{} + key));
+    for (std::size_t k = 0; k < keys.size(); ++k) found |= reinterpret_cast<Bytes16>(pixels == broadcast[k]);
     Store(mask + x, found);
   }
   for (; x < width; ++x)
@@ -89,33 +93,72 @@ bool LayerMapping::PreparedFor(const DibView& layer, const DibView& image, RGBQU
 
 void LayerMapping::Prepare(const DibView& layer, const DibView& image, RGBQUAD key) {
   if (PreparedFor(layer, image, key)) return;
-  // Per layer colour: its nearest frame colour in the low byte, 0xFF in the high byte when it
-  // shows (is not the key colour).
-  std::array<std::uint16_t, kEntries> translation{};
+  const bool newLayer = layer_ != layer.pixels;
+  if (newLayer) FindUsedColours(layer);
+  if (newLayer || !SameColour(key_, key)) MarkShownPixels(layer, key);
+  // Each colour the layer uses goes to its nearest frame colour. Frames with tables of their
+  // own often still give the same translation, and then the translated pixels stay.
+  Translation translation{};
   for (std::size_t k = 0; k < kEntries; ++k) {
+    if (!used_[k]) continue;
     const RGBQUAD& c = layer.colours[k];
-    const int nearest =
-        NearestColour(image.colours, image.ColourCount(), c.rgbRed, c.rgbGreen, c.rgbBlue);
-    translation[k] = static_cast<std::uint16_t>(nearest | (SameColour(c, key) ? 0 : 0xFF00));
+    translation[k] =
+        static_cast<BYTE>(NearestColour(image.colours, image.ColourCount(), c.rgbRed, c.rgbGreen, c.rgbBlue));
+  }
+  if (newLayer || translation != translation_) TranslatePixels(layer, translation);
+  layer_ = layer.pixels;
+  std::copy_n(image.colours, kEntries, table_.begin());
+  tableColours_ = image.header->biClrUsed;
+  key_ = key;
+}
+
+void LayerMapping::FindUsedColours(const DibView& layer) {
+  used_.fill(false);
+  for (int y = 0; y < layer.height; ++y) {
+    const BYTE* row = layer.Row(y);
+    for (int x = 0; x < layer.width; ++x) used_[row[x]] = true;
   }
   width_ = layer.width;
   height_ = layer.height;
   pixels_.resize(static_cast<std::size_t>(width_) * height_);
   shows_.resize(pixels_.size());
+}
+
+// Which pixels show depends on the layer and the key alone, not on the frame.
+void LayerMapping::MarkShownPixels(const DibView& layer, RGBQUAD key) {
+  std::array<BYTE, kEntries> shows{};
+  for (std::size_t k = 0; k < kEntries; ++k) shows[k] = SameColour(layer.colours[k], key) ? 0 : 0xFF;
+  for (int y = 0; y < height_; ++y) {
+    const BYTE* row = layer.Row(y);
+    BYTE* visible = shows_.data() + static_cast<std::size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x) visible[x] = shows[row[x]];
+  }
+}
+
+// A layer of few colours (a map, a grid) is translated by comparison, many pixels at a time,
+// which keeps a frame with a table of its own almost as cheap as one that shares the table.
+void LayerMapping::TranslatePixels(const DibView& layer, const Translation& translation) {
+  translation_ = translation;
+  struct Compared {
+    Bytes16 colour;
+    Bytes16 translated;
+  };
+  std::vector<Compared> colours;
+  for (std::size_t k = 0; k < kEntries; ++k)
+    if (used_[k]) colours.push_back({Broadcast(static_cast<BYTE>(k)), Broadcast(translation[k])});
+  const bool compared = colours.size() <= kMostComparedKeys;
   for (int y = 0; y < height_; ++y) {
     const BYTE* row = layer.Row(y);
     BYTE* mapped = pixels_.data() + static_cast<std::size_t>(y) * width_;
-    BYTE* visible = shows_.data() + static_cast<std::size_t>(y) * width_;
-    for (int x = 0; x < width_; ++x) {
-      const std::uint16_t t = translation[row[x]];
-      mapped[x] = static_cast<BYTE>(t);
-      visible[x] = static_cast<BYTE>(t >> 8);
+    int x = 0;
+    for (; compared && x + kChunk <= width_; x += kChunk) {
+      const Bytes16 pixels = Load(row + x);
+      Bytes16 out{};
+      for (const Compared& c : colours) out |= reinterpret_cast<Bytes16>(pixels == c.colour) & c.translated;
+      Store(mapped + x, out);
     }
+    for (; x < width_; ++x) mapped[x] = translation[row[x]];
   }
-  layer_ = layer.pixels;
-  std::copy_n(image.colours, kEntries, table_.begin());
-  tableColours_ = image.header->biClrUsed;
-  key_ = key;
 }
 
 // Both layers are aligned with the frame at their top-left corners; only the part that both

@@ -14,7 +14,8 @@ void AddStandardColours(const DibView& image);
 // A layer's pixels translated into the colours of a frame's table (each layer colour to the
 // frame's nearest colour), with a mask of the pixels that are not of the key colour. The
 // frames of a series mostly share one colour table, so the translation is made once and kept
-// until a frame with another table or key comes.
+// until a frame with another table or key comes; even then the layer's pixels are translated
+// anew only when one of the colours it uses maps elsewhere.
 class LayerMapping {
  public:
   void Prepare(const DibView& layer, const DibView& image, RGBQUAD key);
@@ -27,9 +28,16 @@ class LayerMapping {
   const BYTE* Shows(int y) const { return shows_.data() + static_cast<std::size_t>(y) * width_; }
 
  private:
+  using Translation = std::array<BYTE, packed_dib::kColourEntries>;
+
   bool PreparedFor(const DibView& layer, const DibView& image, RGBQUAD key) const;
+  void FindUsedColours(const DibView& layer);
+  void MarkShownPixels(const DibView& layer, RGBQUAD key);
+  void TranslatePixels(const DibView& layer, const Translation& translation);
 
   const BYTE* layer_{nullptr};
+  std::array<bool, packed_dib::kColourEntries> used_{};  // the layer's colours that its pixels use
+  Translation translation_{};
   std::array<RGBQUAD, packed_dib::kColourEntries> table_{};
   DWORD tableColours_{0};
   RGBQUAD key_{};

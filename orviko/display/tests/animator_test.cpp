@@ -105,6 +105,18 @@ TEST_F(AnimatorTest, TheIntervalTakesValuesUpTo30000) {
   EXPECT_EQ(settings().interval, 0);
 }
 
+// An interval shorter than the display's refresh (0 among them) plays at the display's pace.
+TEST(PlaybackStepIntervalTest, NoFasterThanTheDisplayRefreshes) {
+  struct Case {
+    int interval;
+    double refreshRate;
+    int expected;
+  } cases[] = {{0, 60, 16},   {5, 60, 16},      {16, 60, 16},  {17, 60, 17},     {1000, 60, 1000},
+               {0, 144, 6},   {0, 0, 16},       {30000, 0, 30000}, {0, 59.94, 16}, {20, 50, 20}};
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaybackStepInterval(c.interval, c.refreshRate), c.expected) << c.interval << " " << c.refreshRate;
+}
+
 TEST_F(AnimatorTest, TheWindowSizeTogglesAndAsksForTheNewSize) {
   series_.AddFrame(0, 40, 30);
   start();

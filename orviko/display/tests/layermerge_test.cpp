@@ -162,4 +162,31 @@ TEST(LayerMerge, AMappingIsMadeAgainForAFrameWithOtherColours) {
   EXPECT_EQ(second.At(3, 0), 2);
 }
 
+// One mapping serves frame after frame: frames whose tables differ (the colours in another
+// order) get the layer translated anew, whether the layer has few colours (translated by
+// comparison) or many (by table), and a frame whose table maps the layer alike keeps it.
+TEST(LayerMerge, AMappingFollowsEveryFrameTableInTurn) {
+  for (int layerColours : {5, 12}) {
+    std::vector<RGBQUAD> mapColours;
+    for (int k = 0; k < layerColours; ++k) mapColours.push_back(Colour(BYTE(20 * k + 5), BYTE(200 - 10 * k), 30));
+    auto mapPixel = [layerColours](int x, int y) { return BYTE((x * 7 + y) % layerColours); };
+    TestDib background(37, 2, mapColours, mapPixel);
+    LayerMapping mapping;
+    for (int rotation : {0, 3, 3, 11}) {
+      std::vector<RGBQUAD> colours(24);
+      for (int k = 0; k < 24; ++k) colours[(k + rotation) % 24] = k == 0 ? kWhite : Colour(BYTE(20 * k), BYTE(205 - 9 * k), 30);
+      const BYTE white = BYTE(rotation % 24);
+      TestDib frame(37, 2, colours, [white](int x, int) { return x % 2 ? white : BYTE((white + 1) % 24); });
+      mapping.Prepare(background.View(), frame.View(), kWhite);
+      MergeBackground(frame.View(), mapping, kWhite);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 37; ++x) {
+          const RGBQUAD& m = mapColours[mapPixel(x, y)];
+          const int expected = x % 2 ? NearestColour(colours.data(), 24, m.rgbRed, m.rgbGreen, m.rgbBlue) : (white + 1) % 24;
+          ASSERT_EQ(frame.At(x, y), expected) << layerColours << " colours, rotation " << rotation << " at " << x;
+        }
+    }
+  }
+}
+
 }  // namespace
