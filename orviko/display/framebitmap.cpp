@@ -24,10 +24,20 @@ QRgb ToQRgb(const RGBQUAD& c) { return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue); }
 
 }  // namespace
 
+ImageRead ReadImage(const char* path) {
+  ImageRead read{ReaderPluginCache::Process().ForFile(path)};
+  if (read.reader.entry) read.block = read.reader.entry(path);
+  return read;
+}
+
 FrameBitmap::FrameBitmap(const char* path, const FrameBitmap* overlay, const FrameBitmap* background,
                          bool whiteKey)
+    : FrameBitmap(ReadImage(path), overlay, background, whiteKey) {}
+
+FrameBitmap::FrameBitmap(ImageRead read, const FrameBitmap* overlay, const FrameBitmap* background,
+                         bool whiteKey)
     : keyColour_(whiteKey ? kWhite : kBlack) {
-  Read(path);
+  Adopt(std::move(read));
   if (!IsValid()) return;
   AddStandardColours(view_);
   if (background && background->IsValid()) {
@@ -46,8 +56,9 @@ FrameBitmap::~FrameBitmap() {
   GlobalFree(image_);
 }
 
-void FrameBitmap::Read(const char* path) {
-  const ReaderPluginCache::Reader reader = ReaderPluginCache::Process().ForFile(path);
+// What went wrong is told here, on the window thread, in the order the files are taken.
+void FrameBitmap::Adopt(ImageRead read) {
+  const ReaderPluginCache::Reader& reader = read.reader;
   if (reader.loadError) {
     const ResString message = FormatText(ResString(textnumber::kNoPlugin).Text(),
                                          {reader.extension.c_str(), static_cast<long long>(reader.loadError)});
@@ -58,7 +69,7 @@ void FrameBitmap::Read(const char* path) {
     ReportFailure(MessagesAllowed(), textnumber::kNoReadEntry, kModule, 313);
     return;
   }
-  HGLOBAL block = reader.entry(path);
+  HGLOBAL block = read.block;
   // A block that does not hold what the contract promises is no image either: drawing it
   // would read past its end.
   DibView view = DibView::Of(GlobalLock(block), GlobalSize(block));

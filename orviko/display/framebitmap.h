@@ -10,9 +10,22 @@
 #include "orviko/display/dibview.h"
 #include "orviko/display/layermerge.h"
 #include "orviko/display/pixelrect.h"
+#include "orviko/display/readerplugincache.h"
 #include "platform/core/wintypes.h"
 
 class QPainter;
+
+// What a reader plug-in made of one file: the reader found for its extension (on the window
+// thread, which loads the plug-ins) and the block it returned, 0 without one. The block belongs
+// to whoever holds the result.
+struct ImageRead {
+  ReaderPluginCache::Reader reader;
+  HGLOBAL block{nullptr};
+};
+
+// Finds the reader of `path` and reads the file with it, on the calling thread; a reader whose
+// module did not load or has no entry reads nothing.
+ImageRead ReadImage(const char* path);
 
 class FrameBitmap {
  public:
@@ -22,6 +35,8 @@ class FrameBitmap {
   // leave the bitmap invalid and are reported as far as messages are allowed.
   FrameBitmap(const char* path, const FrameBitmap* overlay, const FrameBitmap* background,
               bool whiteKey);
+  // The same for a file already read (perhaps on another thread): the bitmap takes the block.
+  FrameBitmap(ImageRead read, const FrameBitmap* overlay, const FrameBitmap* background, bool whiteKey);
   ~FrameBitmap();
   FrameBitmap(const FrameBitmap&) = delete;
   FrameBitmap& operator=(const FrameBitmap&) = delete;
@@ -45,7 +60,7 @@ class FrameBitmap {
   HGLOBAL CopyForClipboard() const;
 
  private:
-  void Read(const char* path);
+  void Adopt(ImageRead read);
 
   HGLOBAL image_{nullptr};
   DibView view_;

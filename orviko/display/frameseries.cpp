@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orviko/core/filenames.h"
 #include "orviko/core/memorypool.h"
@@ -13,6 +14,7 @@
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textbar.h"
 #include "orviko/core/textnumbers.h"
+#include "orviko/display/framereadahead.h"
 #include "orviko/display/textfile.h"
 #include "platform/core/paths.h"
 
@@ -32,9 +34,9 @@ std::string TextFileName(std::string_view imageName) {
 }
 
 // The text that accompanies an image, empty when there is none.
-ResString ReadFrameText(const platform::DirectoryNames& directory, std::string_view imageName) {
+ResString ReadFrameText(const platform::DirectoryNames& texts, std::string_view imageName) {
   const std::string name = TextFileName(imageName);
-  const std::string path = name.empty() ? std::string() : directory.Find(name);
+  const std::string path = name.empty() ? std::string() : texts.Find(name);
   return path.empty() ? ResString() : ResString(ReadTextFile(path).c_str());
 }
 
@@ -70,14 +72,17 @@ class Progress {
   ZEF_Text_Bar* bar_{nullptr};
 };
 
-std::unique_ptr<FrameBitmap> LoadLayer(const ResString& name, const ResString& directory,
-                                       bool whiteKey, Progress& progress) {
+// The path of a layer, empty when the series has none of that kind.
+std::string LayerPath(const ResString& name, const ResString& directory) {
+  if (*name.Text() == '\0') return {};
+  return platform::ResolveCaseInsensitive(JoinPath(directory.Text(), name.Text()).Text());
+}
+
+std::unique_ptr<FrameBitmap> LoadLayer(const ResString& name, FrameReadAhead& reads, bool whiteKey,
+                                       Progress& progress) {
   if (*name.Text() == '\0') return nullptr;
   progress.Step(name.Text());
-  const ResString path = JoinPath(directory.Text(), name.Text());
-  auto layer =
-      std::make_unique<FrameBitmap>(platform::ResolveCaseInsensitive(path.Text()).c_str(), nullptr,
-                                    nullptr, whiteKey);
+  auto layer = std::make_unique<FrameBitmap>(reads.Take(), nullptr, nullptr, whiteKey);
   if (!layer->IsValid()) layer.reset();
   return layer;
 }
@@ -91,38 +96,53 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   const int total = CountSelected(list) + (*list.foregroundLayer.Text() ? 1 : 0) +
                     (*list.backgroundLayer.Text() ? 1 : 0);
   Progress shown(total, progress);
-  // One listing of the image directory serves every frame: its image and its text are found
+  // One listing of the image directory's text files serves every frame: its text is found
   // there without regard to case, with no scan of the directory per file.
-  const platform::DirectoryNames directory(platform::ToSlashes(list.imageDirectory.Text()));
-  const auto overlay = LoadLayer(list.foregroundLayer, list.foregroundDirectory, whiteKey, shown);
-  const auto background =
-      LoadLayer(list.backgroundLayer, list.backgroundDirectory, whiteKey, shown);
+  const platform::DirectoryNames texts(platform::ToSlashes(list.imageDirectory.Text()), IsTextFileName);
 
-  for (int i = 1; i <= list.count && !abort && i <= kMaxFrames; ++i) {
+  // The files in the order they are dealt with, the layers first; other cores may read them
+  // ahead, while everything the user sees follows this order here.
+  FrameReadAhead reads;
+  for (const std::string& layer : {LayerPath(list.foregroundLayer, list.foregroundDirectory),
+                                   LayerPath(list.backgroundLayer, list.backgroundDirectory)})
+    if (!layer.empty()) reads.Add(layer);
+  struct FrameFile {
+    const FrameEntry* entry{nullptr};
+    std::string path;
+  };
+  std::vector<FrameFile> files;
+  for (int i = 1; i <= list.count && i <= kMaxFrames; ++i) {
+    const FrameEntry* entry = list.frames[list.count - i].get();
+    if (!entry || !entry->selected) continue;
+    // Named as the directory listing found it.
+    std::string path = JoinPath(texts.Directory(), entry->fileName.Text()).Text();
+    reads.Add(path);
+    files.push_back({entry, std::move(path)});
+  }
+
+  const auto overlay = LoadLayer(list.foregroundLayer, reads, whiteKey, shown);
+  const auto background = LoadLayer(list.backgroundLayer, reads, whiteKey, shown);
+  for (const FrameFile& file : files) {
+    if (abort) break;
     // The safety pool is gone only when memory has run out: stop before using more.
     if (!SafetyPoolHeld()) {
       ReportFailure(1, textnumber::kOutOfMemory, kModule, 111);
       break;
     }
-    const FrameEntry* entry = list.frames[list.count - i].get();
-    if (!entry || !entry->selected) continue;
-    shown.Step(entry->fileName.Text());
-    std::string path = directory.Find(entry->fileName.Text());
-    // A file gone since the listing is taken as damaged, under the name it was listed by.
-    if (path.empty()) path = JoinPath(directory.Directory(), entry->fileName.Text()).Text();
+    shown.Step(file.entry->fileName.Text());
     std::unique_ptr<FrameBitmap> bitmap(
-        new (std::nothrow) FrameBitmap(path.c_str(), overlay.get(), background.get(), whiteKey));
+        new (std::nothrow) FrameBitmap(reads.Take(), overlay.get(), background.get(), whiteKey));
     if (!bitmap) {
       ReportFailure(1, textnumber::kOutOfMemory, kModule, 132);
       break;
     }
     if (!bitmap->IsValid()) {
       bitmap.reset();
-      AskToDeleteDamaged(path);
+      AskToDeleteDamaged(file.path);
       continue;
     }
-    frames_.push_back(
-        {std::move(bitmap), ReadFrameText(directory, entry->fileName.Text()), FrameTitle(titleName, entry->imageTime)});
+    frames_.push_back({std::move(bitmap), ReadFrameText(texts, file.entry->fileName.Text()),
+                       FrameTitle(titleName, file.entry->imageTime)});
   }
 
   if (frames_.empty()) {

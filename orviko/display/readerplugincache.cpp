@@ -1,5 +1,7 @@
 #include "orviko/display/readerplugincache.h"
 
+#include <strings.h>
+
 #include <QCoreApplication>
 
 #include "orviko/core/resstring.h"
@@ -9,6 +11,18 @@
 namespace {
 
 ReaderPluginCache* processCache = nullptr;
+
+// The package's GIF and BMP readers keep nothing between calls but their logs, to which they
+// append whole lines, so they may read several files at once. The JPEG reader starts a program
+// for each file through process-wide state, and a reader the package does not know may do
+// anything: those read on the window thread only.
+constexpr const char* kReadersOfSeveralAtOnce[] = {"GIFPIX.DLL", "BMPPIX.DLL"};
+
+bool ReadsSeveralAtOnce(const char* moduleName) {
+  for (const char* known : kReadersOfSeveralAtOnce)
+    if (strcasecmp(known, moduleName) == 0) return true;
+  return false;
+}
 
 void releaseProcessCache() {
   delete processCache;
@@ -36,6 +50,7 @@ ReaderPluginCache::Reader ReaderPluginCache::ForFile(const char* path) {
   for (int i = 0; i < count_; ++i) {
     if (loaded_[i].extension == reader.extension) {
       reader.entry = loaded_[i].entry;
+      reader.severalAtOnce = loaded_[i].severalAtOnce;
       return reader;
     }
   }
@@ -53,6 +68,7 @@ ReaderPluginCache::Reader ReaderPluginCache::ForFile(const char* path) {
   }
   reader.entry = reinterpret_cast<ReadImageFileProc>(
       GetProcAddress(module, ResString(textnumber::kReadEntryName).Text()));
-  loaded_[count_++] = Loaded{reader.extension, module, reader.entry};
+  reader.severalAtOnce = ReadsSeveralAtOnce(moduleName.Text());
+  loaded_[count_++] = Loaded{reader.extension, module, reader.entry, reader.severalAtOnce};
   return reader;
 }

@@ -17,10 +17,13 @@ class ReaderPluginCache {
   // What an image file finds: its extension and its reader's entry, which is null when the
   // module did not load (`loadError` is then the platform's load error, or ERROR_OUT_OF_MEMORY
   // when 20 modules are loaded already) or has no read entry (`loadError` is 0).
+  // `severalAtOnce`: the entry may read several files at once on other threads than the
+  // window's.
   struct Reader {
     std::string extension;
     ReadImageFileProc entry{nullptr};
     HINSTANCE loadError{0};
+    bool severalAtOnce{false};
   };
 
   ReaderPluginCache() = default;
@@ -41,6 +44,7 @@ class ReaderPluginCache {
     std::string extension;
     HINSTANCE module{0};
     ReadImageFileProc entry{nullptr};
+    bool severalAtOnce{false};
   };
 
   std::array<Loaded, kMaxModules> loaded_{};

@@ -30,24 +30,29 @@ std::string ResolveCaseInsensitive(const std::string& path) {
   return fs::exists(resolved, error) ? resolved.string() : path;
 }
 
-DirectoryNames::DirectoryNames(const std::string& directory)
+DirectoryNames::DirectoryNames(const std::string& directory, Filter filter)
     : directory_(ResolveCaseInsensitive(directory)) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory_.empty() ? "." : directory_, error)) {
     std::string name = entry.path().filename().string();
-    byFoldedName_.emplace(FoldCase(name), name);  // the first of several spellings, as a scan finds it
-    spelled_.insert(std::move(name));
+    if (filter && !filter(name)) continue;
+    severalSpellings_ |= !byFoldedName_.emplace(FoldCase(name), std::move(name)).second;
   }
 }
 
+std::string DirectoryNames::path(std::string_view name) const {
+  return directory_.empty() ? std::string(name) : directory_ + "/" + std::string(name);
+}
+
 std::string DirectoryNames::Find(std::string_view name) const {
-  std::string found(name);
-  if (!spelled_.count(found)) {
-    const auto folded = byFoldedName_.find(FoldCase(name));
-    if (folded == byFoldedName_.end()) return {};
-    found = folded->second;
-  }
-  return directory_.empty() ? found : directory_ + "/" + found;
+  const auto found = byFoldedName_.find(FoldCase(name));
+  if (found == byFoldedName_.end()) return {};
+  if (found->second == name) return path(name);
+  // Only a directory that holds one name in several spellings may hold the one asked for
+  // besides the one kept.
+  std::error_code error;
+  if (severalSpellings_ && std::filesystem::exists(path(name), error)) return path(name);
+  return path(found->second);
 }
 
 std::string ToSlashes(std::string path) {

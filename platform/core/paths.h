@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace platform {
 
@@ -16,18 +15,23 @@ std::string ResolveCaseInsensitive(const std::string& path);
 // spelled: a lookup costs no further directory scan.
 class DirectoryNames {
  public:
-  // Lists `directory` (itself found without regard to case); a missing one holds no names.
-  explicit DirectoryNames(const std::string& directory);
+  using Filter = bool (*)(std::string_view name);
 
-  // The path of `name` in the directory: as spelled when it is there, else the name that
-  // differs only in case; empty when there is neither.
+  // Lists `directory` (itself found without regard to case), keeping the names that `filter`
+  // accepts, or all without one; a missing directory holds no names.
+  explicit DirectoryNames(const std::string& directory, Filter filter = nullptr);
+
+  // The path of `name` (one the filter accepts) in the directory: as spelled when it is there,
+  // else the name that differs only in case; empty when there is neither.
   std::string Find(std::string_view name) const;
   const std::string& Directory() const { return directory_; }
 
  private:
+  std::string path(std::string_view name) const;
+
   std::string directory_;
-  std::unordered_set<std::string> spelled_;
-  std::unordered_map<std::string, std::string> byFoldedName_;
+  std::unordered_map<std::string, std::string> byFoldedName_;  // the first of several spellings
+  bool severalSpellings_{false};
 };
 
 // Backslashes in a path from a profile file or the service are separators.

@@ -14,17 +14,15 @@ void TruncateLog(const char* logName) {
 }
 
 void AppendLog(const char* logName, std::string_view text) {
-  const int fd = open(logName, O_RDWR | O_CLOEXEC);
+  const int fd = open(logName, O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return;
-  if (lseek(fd, 0, SEEK_END) >= 0) {
-    const char* next = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      const ssize_t written = write(fd, next, left);
-      if (written <= 0) break;
-      next += written;
-      left -= static_cast<std::size_t>(written);
-    }
+  const char* next = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, next, left);
+    if (written <= 0) break;
+    next += written;
+    left -= static_cast<std::size_t>(written);
   }
   close(fd);
 }

@@ -1,7 +1,8 @@
 // The readers' log files ("GIFPIX.ERR", "BMPPIX.ERR", "JPG2BMP.ERR") in the current directory.
 // A log is emptied when its module is loaded and collects the lines of every file read after
-// that; a line is appended by opening, seeking to the end, writing and closing, so a log that
-// was removed meanwhile simply stops collecting. Logging never affects a reader's result.
+// that; a line is appended by opening for appending, writing and closing, so a log that was
+// removed meanwhile simply stops collecting, and readers working on several files at once never
+// write over each other's lines. Logging never affects a reader's result.
 #pragma once
 
 #include <string>

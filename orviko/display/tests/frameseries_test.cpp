@@ -2,6 +2,9 @@
 
 #include <QTimer>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/textbar.h"
@@ -145,6 +148,40 @@ TEST_F(FrameSeriesTest, EachDamagedFileIsOfferedForDeletionWhileMessagesAreAllow
   EXPECT_EQ(load()->Count(), 2);
   EXPECT_EQ(messages_.Count(), 2);
   EXPECT_TRUE(std::filesystem::exists(damaged1));
+}
+
+// Other cores may read the files ahead; what the user sees still follows the files one by one:
+// each question comes while the progress names its file, newest first, and the frames keep
+// their order.
+TEST_F(FrameSeriesTest, QuestionsAndProgressFollowTheFilesInTurn) {
+  const std::set<int> damaged{3, 14, 27};
+  for (int i = 0; i < 30; ++i) {
+    const auto path = series_.AddFrame(i, 8, 8);
+    if (!damaged.count(i)) continue;
+    testsupport::writeFile(path, "BM broken");
+    platform::SetFileModificationTime(path.string(), LocalTime(2024, 3, 2));  // its place in time kept
+  }
+  ZEF_Text_Bar progress(nullptr, "Message", 0, 0, 350, 30, ZEF_Text_Bar::kSwiss, 20, "");
+  std::vector<std::string> progressAtQuestions;
+  messages_.AnswerWith([&](const displaytest::ShownMessage&) {
+    progressAtQuestions.push_back(progress.Text());
+    return false;  // keep the file
+  });
+  SeriesEntry entry(series_.Id());
+  FrameSeries frames(entry, "Satelliitti", abort_, &progress);
+  ASSERT_EQ(frames.Count(), 27);
+  ASSERT_EQ(messages_.Count(), 3);
+  const int order[] = {27, 14, 3};
+  for (int q = 0; q < 3; ++q) {
+    const std::string name = series_.FrameName(order[q]);
+    EXPECT_NE(messages_.Messages()[q].text.find(name), std::string::npos) << q;
+    EXPECT_EQ(progressAtQuestions[q], "Luetaan tiedostoa: " + name + " (" + std::to_string(30 - order[q]) + "/30)");
+  }
+  int n = 1;
+  for (int i = 0; i < 30; ++i) {
+    if (damaged.count(i)) continue;
+    EXPECT_EQ(std::string(frames.Text(n++).Text()), "frame " + std::to_string(i));
+  }
 }
 
 TEST_F(FrameSeriesTest, ASeriesWithoutLoadableImagesSaysSoAndHasTheDefaultSize) {
