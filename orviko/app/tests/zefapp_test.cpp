@@ -433,14 +433,16 @@ class CloseOnSignalTest : public StartupTest {
   // ORVIKO.INI after the close box has closed the main window, the files restored afterwards.
   std::string afterCloseBox() {
     const std::string before = ini();
-    ZEFApp app("Pilvikko", true, "");
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      const auto* window = static_cast<ZEFAppMain*>(app.MainWindow());
-      if (window && window->Animator()->TextWindowShown()) app.MainWindow()->close();
-    });
-    closer.start(20);
-    EXPECT_EQ(app.Run(), kExitClosed);
+    {
+      ZEFApp app("Pilvikko", true, "");
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        const auto* window = static_cast<ZEFAppMain*>(app.MainWindow());
+        if (window && window->Animator()->TextWindowShown()) app.MainWindow()->close();
+      });
+      closer.start(20);
+      EXPECT_EQ(app.Run(), kExitClosed);
+    }  // the rest of the close: the main window goes with the application object
     const std::string after = ini();
     writeIni(before);
     return after;
@@ -451,6 +453,7 @@ TEST_F(CloseOnSignalTest, ATerminationSignalClosesAsTheCloseBoxDoes) {
   const std::string original = ini();
   const std::string closedByTheBox = afterCloseBox();
   ASSERT_NE(closedByTheBox.find("TekstiL=480"), std::string::npos) << closedByTheBox;
+  ASSERT_NE(closedByTheBox.find("[Tietoliikenne]\nParam=\n"), std::string::npos) << closedByTheBox;
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
     ProgramProcess program(workspace_);
     program.start(PILVIKKO_PROGRAM_DIR_FOR_TESTS);

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "orviko/core/messagewindow.h"
 #include "orviko/core/textbar.h"
@@ -154,7 +156,12 @@ TEST_F(LoopSaveTest, CancelInTheWaitWindowLeavesNothingAndTheOlderFileAsItWas) {
     caption = waits[0]->windowTitle().toStdString();
     shown = waits[0]->textBar()->Text();
     waits[0]->cancelButton()->click();
+    // The button posts its notice, which the next regular point would deliver; here at once.
+    QCoreApplication::processEvents();
   });
+  // The loop runs at most every 10 ms from the regular points; once that has passed, the
+  // first frame's point lets it run.
+  std::this_thread::sleep_for(std::chrono::milliseconds(15));
   EXPECT_FALSE(animator().SaveAnimation(saved().string()));
   EXPECT_EQ(caption, "Tallennetaan animaatiota");
   EXPECT_EQ(shown, "Tallennetaan kuvaa 1/5");
