@@ -6,7 +6,8 @@
 //   listed; the load then decodes at most the 100 newest files, merges the layers, builds the
 //   palette and draws the newest frame;
 // - the yardstick lists the directory, takes the 100 newest names, and decodes those files and
-//   the two layers with DGifGetLine straight into 8-bit rows that it keeps.
+//   the two layers with DGifGetLine straight into 8-bit rows that it keeps;
+// - the listing of the 5000-file directory alone, against reading its names and file dates.
 // Goal: at most 1.2 times the yardstick in every cell. The summary gives min and median of the
 // repetitions and their ratios; --benchmark_filter narrows the grid.
 #include <benchmark/benchmark.h>
@@ -29,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/imagelist.h"
 #include "orviko/core/filenames.h"
+#include "orviko/core/imagelist.h"
 #include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
@@ -324,6 +325,32 @@ void GiflibLoad(benchmark::State& state, std::string id, int sizeIndex, int expe
   }
 }
 
+// --- The listing ---------------------------------------------------------------------------
+
+// A series directory listed as a load lists it: every image file with its date, the newest 512
+// kept in time order; against reading the directory and the file dates alone.
+void Listing(benchmark::State& state, std::string id) {
+  const std::string dir = "kuvat/" + id;
+  std::vector<ImageFileRecord> records;
+  for (auto _ : state) ListImageFiles(dir, &records, IsImageFileName, kMaxImageFiles);
+}
+
+void DirectoryAndDates(benchmark::State& state, std::string id) {
+  const fs::path dir = root / "work" / "kuvat" / id;
+  for (auto _ : state) {
+    std::vector<std::pair<std::string, time_t>> dated;
+    if (DIR* listing = opendir(dir.c_str())) {
+      while (const dirent* entry = readdir(listing)) {
+        struct stat info {};
+        if (LooksLikeImageName(entry->d_name) && fstatat(dirfd(listing), entry->d_name, &info, 0) == 0)
+          dated.emplace_back(entry->d_name, info.st_mtime);
+      }
+      closedir(listing);
+    }
+    benchmark::DoNotOptimize(dated);
+  }
+}
+
 // --- Summary ---------------------------------------------------------------------------------
 
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -371,16 +398,26 @@ int main(int argc, char** argv) {
       cells.emplace_back("load/" + cell, "giflib/" + cell);
     }
   }
+  const std::string largest = SeriesId(0, static_cast<int>(std::size(kFileCounts)) - 1);
+  benchmark::RegisterBenchmark("listing/5000_files", Listing, largest)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(false);
+  benchmark::RegisterBenchmark("readdir_and_stat/5000_files", DirectoryAndDates, largest)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(false);
+  cells.emplace_back("listing/5000_files", "readdir_and_stat/5000_files");
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-26s %21s %21s %15s\n", "cell (ms: min / median)", "load", "giflib", "ratio");
+  std::printf("\n%-32s %21s %21s %15s\n", "(ms: min / median)", "program", "yardstick", "ratio");
   for (const auto& [program, yardstick] : cells) {
     if (!reporter.times.count(program) || !reporter.times.count(yardstick)) continue;
     const MinMedian a = Summarise(reporter.times[program]);
     const MinMedian b = Summarise(reporter.times[yardstick]);
-    std::printf("%-26s %9.2f / %9.2f %9.2f / %9.2f %6.2f / %6.2f\n", program.substr(5).c_str(), a.min,
+    std::printf("%-32s %9.2f / %9.2f %9.2f / %9.2f %6.2f / %6.2f\n", program.c_str(), a.min,
                 a.median, b.min, b.median, a.min / b.min, a.median / b.median);
   }
   benchmark::Shutdown();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/core/dostime.h"
 #include "platform/core/paths.h"
@@ -30,6 +33,30 @@ TEST(NoDstTimeTest, SummerTimesUseTheStandardOffsetBothWays) {
   const std::tm back = platform::BreakDownTimeNoDst(t);
   EXPECT_EQ(back.tm_hour, 12);
   EXPECT_EQ(back.tm_isdst, 0);
+}
+
+// The calendar is reckoned here rather than by the C library; it must read every time alike,
+// before 1970 and far after it, and take fields out of their range as timegm does.
+TEST(NoDstTimeTest, AgreesWithTheCLibraryOnEveryKindOfTime) {
+  testsupport::ScopedWorkspace workspace("EET-2EEST,M3.5.0/3,M10.5.0/4");
+  const std::time_t offset = 2 * 3600;
+  for (std::int64_t t = -2208988800LL; t < 4102444800LL; t += 86400 * 37 + 3607) {
+    std::tm expected{};
+    const std::time_t shifted = static_cast<std::time_t>(t) + offset;
+    gmtime_r(&shifted, &expected);
+    const std::tm got = platform::BreakDownTimeNoDst(static_cast<std::time_t>(t));
+    const int gotFields[] = {got.tm_year, got.tm_mon, got.tm_mday, got.tm_hour, got.tm_min, got.tm_sec, got.tm_wday, got.tm_yday, got.tm_isdst};
+    const int expectedFields[] = {expected.tm_year, expected.tm_mon, expected.tm_mday, expected.tm_hour, expected.tm_min,
+                                  expected.tm_sec,  expected.tm_wday, expected.tm_yday, 0};
+    ASSERT_TRUE(std::equal(std::begin(gotFields), std::end(gotFields), expectedFields)) << t;
+    ASSERT_EQ(platform::MakeTimeNoDst(got), static_cast<std::time_t>(t)) << t;
+  }
+  const std::tm outOfRange[] = {makeTm(1995, 13, 1, 0, 0, 0),  makeTm(1996, 0, 31, 12, 0, 0),  makeTm(1995, 2, 31, 25, 61, 70),
+                                makeTm(1970, 1, 0, 0, -5, 0),  makeTm(2000, -13, 400, 0, 0, 0), makeTm(1900, 3, 1, 0, 0, 0)};
+  for (const std::tm& tm : outOfRange) {
+    std::tm copy = tm;
+    EXPECT_EQ(platform::MakeTimeNoDst(tm), timegm(&copy) - offset) << tm.tm_year << " " << tm.tm_mon << " " << tm.tm_mday;
+  }
 }
 
 TEST(DosDateTimeTest, PacksFieldsAtTwoSecondResolution) {
