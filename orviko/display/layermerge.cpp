@@ -14,6 +14,8 @@ constexpr std::size_t kEntries = packed_dib::kColourEntries;
 // Key tests by comparison rather than by table, so that a row is worked on many pixels at a
 // time; an image with more key-coloured entries than this uses the table.
 constexpr std::size_t kMostComparedKeys = 8;
+// Likewise a layer is translated by comparison when it uses at most this many colours.
+constexpr std::size_t kMostComparedColours = 8;
 
 bool SameColour(const RGBQUAD& a, const RGBQUAD& b) {
   return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
@@ -146,7 +148,7 @@ void LayerMapping::TranslatePixels(const DibView& layer, const Translation& tran
   std::vector<Compared> colours;
   for (std::size_t k = 0; k < kEntries; ++k)
     if (used_[k]) colours.push_back({Broadcast(static_cast<BYTE>(k)), Broadcast(translation[k])});
-  const bool compared = colours.size() <= kMostComparedKeys;
+  const bool compared = colours.size() <= kMostComparedColours;
   for (int y = 0; y < height_; ++y) {
     const BYTE* row = layer.Row(y);
     BYTE* mapped = pixels_.data() + static_cast<std::size_t>(y) * width_;
