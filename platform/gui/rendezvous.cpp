@@ -101,15 +101,15 @@ bool makePrivateFolder(const QString& path, QString& problem) {
   const bool examined = fd >= 0 && ::fstat(fd, &info) == 0;
   bool isPrivate = false;
   if (!examined) {
-    problem = QStringLiteral("is not a directory");
+    problem = QStringLiteral("ei ole hakemisto");
   } else if (info.st_uid != ::getuid()) {
-    problem = QStringLiteral("belongs to another user");
+    problem = QStringLiteral("kuuluu toiselle käyttäjälle");
   } else if ((info.st_mode & 07777) == kPrivateMode) {
     isPrivate = true;
   } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && ::fchmod(fd, kPrivateMode) == 0) {
     isPrivate = true;
   } else {
-    problem = QStringLiteral("may be written by others");
+    problem = QStringLiteral("on muidenkin kirjoitettavissa");
   }
   if (fd >= 0) ::close(fd);
   return isPrivate;
@@ -134,9 +134,9 @@ bool makeRendezvousFolder(QString& refused) {
 // The rendezvous is not used, so this copy neither fetches nor files: the user is told why.
 void reportRefusedFolder(const QString& refused) {
   std::fprintf(stderr,
-               "%s: the folder of running copies %s; it must be a directory of your own with mode "
-               "0700. Running as a later copy: no fetching or filing, and no notices from other "
-               "copies.\n",
+               "%s: käynnissä olevien kopioiden kansio %s; sen on oltava oma hakemistosi, tila "
+               "0700. Ohjelma toimii kuin myöhemmin käynnistetty kopio: se ei hae eikä arkistoi "
+               "kuvia eikä saa ilmoituksia muilta kopioilta.\n",
                qPrintable(QCoreApplication::applicationName()), qPrintable(refused));
   std::fflush(stderr);
 }
