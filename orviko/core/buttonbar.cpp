@@ -39,7 +39,7 @@ ButtonBar::ButtonBar(QWidget* parent, const char* title, unsigned flags, int fir
   }
 }
 
-platform::BitmapButton* ButtonBar::button(int id) const {
+platform::BitmapButton* ButtonBar::Button(int id) const {
   const int index = id - firstId_;
   return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[index] : nullptr;
 }
@@ -51,14 +51,14 @@ void ButtonBar::SelectButton(int id) {
 }
 
 int ButtonBar::SetButtonText(int id, const char* text) {
-  platform::BitmapButton* target = button(id);
+  platform::BitmapButton* target = Button(id);
   if (!target) return 0;
   target->setText(QString::fromUtf8(text ? text : ""));
   return 1;
 }
 
 void ButtonBar::SetButtonToolTip(int id, const QString& text) {
-  if (platform::BitmapButton* target = button(id)) target->setToolTip(text);
+  if (platform::BitmapButton* target = Button(id)) target->setToolTip(text);
 }
 
 void ButtonBar::clicked(int id) {
@@ -68,7 +68,7 @@ void ButtonBar::clicked(int id) {
 }
 
 QRect ButtonBar::selectionFrame(int id) const {
-  platform::BitmapButton* target = button(id);
+  platform::BitmapButton* target = Button(id);
   if (!target) return {};
   const QRect face = target->geometry();
   // From 3 pixels left of and above the button to 2 pixels right of and below its Windows

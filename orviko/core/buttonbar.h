@@ -26,12 +26,12 @@ class ButtonBar : public Panel {
 
   // Frames the button `id` (0 for none) instead of the one framed so far.
   void SelectButton(int id);
-  int selectedButton() const { return selected_; }
+  int SelectedButton() const { return selected_; }
   // Sets the caption of button `id`; 0 when the bar has no such button, else 1.
   int SetButtonText(int id, const char* text);
   // A picture says nothing by itself: the words shown when the pointer rests on button `id`.
   void SetButtonToolTip(int id, const QString& text);
-  platform::BitmapButton* button(int id) const;
+  platform::BitmapButton* Button(int id) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

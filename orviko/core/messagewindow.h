@@ -21,8 +21,8 @@ class MessageWindow : public ZEF_BWCC_Window {
   // A non-null text replaces the shown one.
   void SetText(const char* text);
 
-  ZEF_Text_Bar* textBar() const { return textBar_; }
-  QPushButton* cancelButton() const { return cancel_; }
+  ZEF_Text_Bar* TextBar() const { return textBar_; }
+  QPushButton* CancelButton() const { return cancel_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

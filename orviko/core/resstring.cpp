@@ -210,8 +210,8 @@ std::string convertNumber(char conversion, long long value) {
 // The argument's text for the placeholder, or nothing when the argument is of the wrong kind.
 std::optional<std::string> convert(const Placeholder& placeholder, const FormatArg& arg) {
   if (placeholder.conversion == '\0') return std::nullopt;
-  const auto* text = std::get_if<std::string_view>(&arg.value());
-  const auto* number = std::get_if<long long>(&arg.value());
+  const auto* text = std::get_if<std::string_view>(&arg.Value());
+  const auto* number = std::get_if<long long>(&arg.Value());
   if (placeholder.conversion == 's') {
     if (!text) return std::nullopt;
     return std::string(*text);

@@ -80,7 +80,7 @@ class FormatArg {
   template <typename Number, typename = std::enable_if_t<std::is_integral_v<Number>>>
   FormatArg(Number number) : value_(static_cast<long long>(number)) {}
 
-  const std::variant<std::string_view, long long>& value() const { return value_; }
+  const std::variant<std::string_view, long long>& Value() const { return value_; }
 
  private:
   std::variant<std::string_view, long long> value_;

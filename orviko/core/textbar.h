@@ -23,7 +23,7 @@ class ZEF_Text_Bar : public Panel {
   // The text as painted: one wider than the bar is cut and ends with "…", so that the reader
   // sees that more follows.
   QString ShownText() const;
-  const QFont& textFont() const { return font_; }
+  const QFont& TextFont() const { return font_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

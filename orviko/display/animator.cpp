@@ -140,7 +140,7 @@ bool ZEFAppAnimator::LoadSeries(const SeriesEntry* settings) {
   mainWindow->setEnabled(false);
   abort_ = false;
   series_.reset(new (std::nothrow) FrameSeries(*settings_, settings_->description.Text(), abort_,
-                                               wait ? wait->textBar() : statusBar_));
+                                               wait ? wait->TextBar() : statusBar_));
   const LogPalette palette = series_ ? AnimationPicture::PaletteFor(*series_) : LogPalette{};
   mainWindow->setEnabled(true);
   wait.reset();

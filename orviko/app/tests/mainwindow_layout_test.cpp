@@ -24,7 +24,7 @@ class LayoutTest : public MainWindowTest {
     return open("RAD");
   }
   static QString optionsCaption(const ZEFAppMain& window) {
-    return window.OptionsBar()->button(mc::kWindowSize)->text();
+    return window.OptionsBar()->Button(mc::kWindowSize)->text();
   }
 };
 
@@ -64,7 +64,7 @@ TEST_F(LayoutTest, F5TwiceReturnsToSizeOneAndTheCaptionToTwoX) {
   EXPECT_EQ(optionsCaption(window), "1x");
   EXPECT_EQ(window.ClientArea()->size(), QSize(468, 389));
   EXPECT_EQ(window.Animator()->size(), QSize(400, 300));
-  window.OptionsBar()->button(mc::kWindowSize)->click();  // the Options button is F5 too
+  window.OptionsBar()->Button(mc::kWindowSize)->click();  // the Options button is F5 too
   settle();
   EXPECT_EQ(window.Animator()->Settings().size, 1);
   EXPECT_EQ(optionsCaption(window), "2x");
@@ -80,13 +80,13 @@ TEST_F(LayoutTest, EveryPictureButtonSaysInWordsWhatItDoes) {
       {mc::kSpeed, "Esitysnopeus... (F8)"},
   };
   for (const auto& [id, tip] : options)
-    EXPECT_EQ(window.OptionsBar()->button(id)->toolTip(), QString::fromUtf8(tip)) << id;
+    EXPECT_EQ(window.OptionsBar()->Button(id)->toolTip(), QString::fromUtf8(tip)) << id;
   for (int id = mc::kFirstFrame; id <= mc::kLastFrame; ++id)
-    EXPECT_FALSE(window.ActionsBar()->button(id)->toolTip().isEmpty()) << id;
-  EXPECT_EQ(window.ActionsBar()->button(mc::kStop)->toolTip(), QString::fromUtf8("Pysäytä (välilyönti)"));
+    EXPECT_FALSE(window.ActionsBar()->Button(id)->toolTip().isEmpty()) << id;
+  EXPECT_EQ(window.ActionsBar()->Button(mc::kStop)->toolTip(), QString::fromUtf8("Pysäytä (välilyönti)"));
   // The size button's tooltip follows its caption.
   press(window, Qt::Key_F5);
-  EXPECT_EQ(window.OptionsBar()->button(mc::kWindowSize)->toolTip(), QString::fromUtf8("Suuri ikkuna (F5): 1x"));
+  EXPECT_EQ(window.OptionsBar()->Button(mc::kWindowSize)->toolTip(), QString::fromUtf8("Suuri ikkuna (F5): 1x"));
 }
 
 TEST_F(LayoutTest, TheCaptionOffersTheOtherSizeOfALoadedSeries) {

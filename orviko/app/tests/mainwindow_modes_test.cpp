@@ -108,14 +108,14 @@ TEST_F(ModesTest, RestrictedModeByDefaultLetsPlaybackWork) {
   EXPECT_FALSE(window.Flags().Interactive);
   press(window, Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(window.Animator()->PlaybackDirection(), ZEFAppAnimator::kForwards);
-  EXPECT_EQ(window.ActionsBar()->selectedButton(), mc::kPlayForwards);
+  EXPECT_EQ(window.ActionsBar()->SelectedButton(), mc::kPlayForwards);
   press(window, Qt::Key_Space);
   EXPECT_EQ(window.Animator()->PlaybackDirection(), 0);
-  EXPECT_EQ(window.ActionsBar()->selectedButton(), mc::kStop);
-  window.ActionsBar()->button(mc::kFirstFrame)->click();
+  EXPECT_EQ(window.ActionsBar()->SelectedButton(), mc::kStop);
+  window.ActionsBar()->Button(mc::kFirstFrame)->click();
   settle();
   EXPECT_EQ(window.Animator()->Series()->Current(), 1);
-  EXPECT_EQ(window.ActionsBar()->selectedButton(), mc::kFirstFrame);
+  EXPECT_EQ(window.ActionsBar()->SelectedButton(), mc::kFirstFrame);
 }
 
 TEST_F(ModesTest, MacroModeIgnoresPlaybackAndTheDialogKeys) {
@@ -124,15 +124,15 @@ TEST_F(ModesTest, MacroModeIgnoresPlaybackAndTheDialogKeys) {
   window.Timer(window.MacroTimerId());  // the presentation starts playing RAD
   settle();
   ASSERT_EQ(window.Animator()->PlaybackDirection(), ZEFAppAnimator::kForwards);
-  const int selected = window.ActionsBar()->selectedButton();
+  const int selected = window.ActionsBar()->SelectedButton();
 
   press(window, Qt::Key_Space);
   press(window, Qt::Key_Left, Qt::AltModifier);
-  window.ActionsBar()->button(mc::kStop)->click();
-  window.ActionsBar()->button(mc::kLastFrame)->click();
+  window.ActionsBar()->Button(mc::kStop)->click();
+  window.ActionsBar()->Button(mc::kLastFrame)->click();
   settle();
   EXPECT_EQ(window.Animator()->PlaybackDirection(), ZEFAppAnimator::kForwards);
-  EXPECT_EQ(window.ActionsBar()->selectedButton(), selected);
+  EXPECT_EQ(window.ActionsBar()->SelectedButton(), selected);
 
   const int shownBefore = messages_.Count();
   for (Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F9}) press(window, key);

@@ -18,12 +18,12 @@ TEST_F(MessageWindowTest, WithoutCancelItIsThirtyEightPixelsLower) {
   EXPECT_EQ(without.size(), QSize(370, 50));
   EXPECT_EQ(with.pos(), QPoint(100, 100));
   EXPECT_EQ(with.windowTitle(), QString("Luetaan kuvatiedostoja"));
-  EXPECT_EQ(with.textBar()->geometry(), QRect(10, 10, 350, 30));
-  EXPECT_STREQ(with.textBar()->Text(), "Luetaan kuvatiedostoja");
-  ASSERT_NE(with.cancelButton(), nullptr);
-  EXPECT_EQ(with.cancelButton()->geometry(), QRect(141, 50, 88, 28));
-  EXPECT_EQ(with.cancelButton()->text(), QString("&Peruuta"));
-  EXPECT_EQ(without.cancelButton(), nullptr);
+  EXPECT_EQ(with.TextBar()->geometry(), QRect(10, 10, 350, 30));
+  EXPECT_STREQ(with.TextBar()->Text(), "Luetaan kuvatiedostoja");
+  ASSERT_NE(with.CancelButton(), nullptr);
+  EXPECT_EQ(with.CancelButton()->geometry(), QRect(141, 50, 88, 28));
+  EXPECT_EQ(with.CancelButton()->text(), QString("&Peruuta"));
+  EXPECT_EQ(without.CancelButton(), nullptr);
   EXPECT_FALSE(with.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
@@ -32,9 +32,9 @@ TEST_F(MessageWindowTest, CancelPostsTheNoticeToTheOwnerThenAsksToWait) {
   int notices = 0;
   MessageWindow window(&owner, "Luetaan kuvatiedostoja", true, [&notices] { ++notices; });
   window.show();
-  QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
+  QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
   EXPECT_EQ(notices, 0);  // posted
-  EXPECT_STREQ(window.textBar()->Text(), "Odota...");
+  EXPECT_STREQ(window.TextBar()->Text(), "Odota...");
   QCoreApplication::processEvents();
   EXPECT_EQ(notices, 1);
 }
@@ -42,9 +42,9 @@ TEST_F(MessageWindowTest, CancelPostsTheNoticeToTheOwnerThenAsksToWait) {
 TEST_F(MessageWindowTest, SetTextIgnoresNull) {
   MessageWindow window(nullptr, "Hetki ... Kopioidaan tiedostoja ...", false, {});
   window.SetText(nullptr);
-  EXPECT_STREQ(window.textBar()->Text(), "Hetki ... Kopioidaan tiedostoja ...");
+  EXPECT_STREQ(window.TextBar()->Text(), "Hetki ... Kopioidaan tiedostoja ...");
   window.SetText("Odota...");
-  EXPECT_STREQ(window.textBar()->Text(), "Odota...");
+  EXPECT_STREQ(window.TextBar()->Text(), "Odota...");
 }
 
 }  // namespace

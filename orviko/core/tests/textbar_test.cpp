@@ -50,10 +50,10 @@ TEST_F(TextBarTest, TheSameTextCausesNoRedrawANewOneDoes) {
 }
 
 TEST_F(TextBarTest, FontCellFitsTheGivenHeight) {
-  EXPECT_LE(QFontMetrics(bar->textFont()).height(), 20);
-  EXPECT_GE(QFontMetrics(bar->textFont()).height(), 16);
-  EXPECT_EQ(bar->textFont().weight(), QFont::Normal);
-  EXPECT_FALSE(bar->textFont().italic());
+  EXPECT_LE(QFontMetrics(bar->TextFont()).height(), 20);
+  EXPECT_GE(QFontMetrics(bar->TextFont()).height(), 16);
+  EXPECT_EQ(bar->TextFont().weight(), QFont::Normal);
+  EXPECT_FALSE(bar->TextFont().italic());
 }
 
 TEST_F(TextBarTest, TextIsCentredInBlackNeverLeftOfOrAboveTheCorner) {
@@ -66,7 +66,7 @@ TEST_F(TextBarTest, TextIsCentredInBlackNeverLeftOfOrAboveTheCorner) {
   };
   const QRect ink = inkBounds(bar->grab().toImage());
   ASSERT_FALSE(ink.isEmpty());
-  const int advance = QFontMetrics(bar->textFont()).horizontalAdvance("R5121430");
+  const int advance = QFontMetrics(bar->TextFont()).horizontalAdvance("R5121430");
   EXPECT_NEAR(ink.left(), (300 - advance) / 2, 2);
   EXPECT_NEAR(ink.center().y(), 12, 3);
 
@@ -83,7 +83,7 @@ TEST_F(TextBarTest, ATextThatDoesNotFitEndsWithAnEllipsis) {
   const QString shown = bar->ShownText();
   EXPECT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
   EXPECT_TRUE(longCaption.startsWith(shown.chopped(1)));
-  EXPECT_LE(QFontMetrics(bar->textFont()).horizontalAdvance(shown), bar->width() - 4);
+  EXPECT_LE(QFontMetrics(bar->TextFont()).horizontalAdvance(shown), bar->width() - 4);
 
   bar->SetText("R5121430");  // one that fits is shown whole
   EXPECT_EQ(bar->ShownText(), QString("R5121430"));

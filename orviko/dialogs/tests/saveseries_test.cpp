@@ -183,7 +183,7 @@ TEST_F(SaveSeriesTest, CopyingTakesTheShownImagesWithTheirTextsAndDates) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     for (MessageWindow* window : testsupport::VisibleWindowsOf<MessageWindow>())
-      waitTexts.push_back(window->windowTitle().toStdString() + "|" + window->textBar()->Text());
+      waitTexts.push_back(window->windowTitle().toStdString() + "|" + window->TextBar()->Text());
   });
   watch.start(0);
   saveAsNew(copy, "Kopio", true);

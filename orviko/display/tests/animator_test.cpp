@@ -403,7 +403,7 @@ TEST_F(AnimatorTest, LoadingShowsAWaitWindowWhoseCancelKeepsTheFramesReadSoFar) 
   QTimer::singleShot(0, [&] {
     mainWindowEnabled = host_->isEnabled();
     for (auto* wait : testsupport::VisibleWindowsOf<MessageWindow>())
-      if (wait->cancelButton()) wait->cancelButton()->click();
+      if (wait->CancelButton()) wait->CancelButton()->click();
     // The button posts its notice, which the next regular point would deliver; here at once.
     QCoreApplication::processEvents();
   });

@@ -154,8 +154,8 @@ TEST_F(LoopSaveTest, CancelInTheWaitWindowLeavesNothingAndTheOlderFileAsItWas) {
     const auto waits = testsupport::VisibleWindowsOf<MessageWindow>();
     ASSERT_EQ(waits.size(), 1u);
     caption = waits[0]->windowTitle().toStdString();
-    shown = waits[0]->textBar()->Text();
-    waits[0]->cancelButton()->click();
+    shown = waits[0]->TextBar()->Text();
+    waits[0]->CancelButton()->click();
     // The button posts its notice, which the next regular point would deliver; here at once.
     QCoreApplication::processEvents();
   });
