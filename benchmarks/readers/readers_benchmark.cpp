@@ -1,24 +1,36 @@
-// The reader plug-ins against their yardsticks, side by side on the same files:
-// - GIFPIX against giflib (DGifSlurp, then the first image copied into 8-bit bottom-up rows);
+// The reader plug-ins against their yardsticks, side by side on the same files in one run:
+// - GIFPIX against giflib decoding the first image line by line (DGifGetLine) straight into
+//   the rows of a screen-sized block, and the later images' lines into a scratch row, as
+//   GIFPIX decodes and drops them (giflibrows.c);
 // - JPGPIX with its JPGCONV run against one run of
-//   djpeg -colors 128 -dct fast -nosmooth -dither none -bmp (the same decoding work);
-// - BMPPIX against reading the whole file into memory.
-// Every plug-in is loaded once by its DOS name, as the main program keeps them loaded.
+//   djpeg -colors 128 -dct fast -nosmooth -dither none -bmp (the same decoding work), both
+//   started with StartProgram and awaited;
+// - BMPPIX against the physical limit: reading the file through a small buffer and writing a
+//   block of the result's size;
+// - as whole processes, started and awaited the same way: readimage against djpeg writing a
+//   BMP file, and readimage against gifrows, a small giflib program that decodes into the
+//   rows and writes the block.
+// Every plug-in is loaded once by its DOS name, as the main program keeps them loaded. After
+// the runs a table gives each pair's minimum and median per call and their ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "benchmarks/readers/giflibrows.h"
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"
 #include "platform/core/tasks.h"
@@ -27,6 +39,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kDjpegOptions = " -colors 128 -dct fast -nosmooth -dither none -bmp -outfile ";
 
 ReadImageFileProc LoadReader(const char* module) {
   const HINSTANCE handle = LoadLibrary(module);
@@ -48,67 +62,70 @@ void ReadThroughPlugin(benchmark::State& state, ReadImageFileProc read, const st
   }
 }
 
-// giflib's whole-file decoding plus what a reader must add: the PackedDib with its colour
-// table and the first image's rows, bottom row first, on a screen-sized block.
 void ReadWithGiflib(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif || DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
+    std::size_t size = 0;
+    unsigned char* block = GiflibPackedDib(path.c_str(), &size);
+    if (!block) {
       state.SkipWithError("giflib failed");
-      if (gif) DGifCloseFile(gif, &error);
       break;
     }
-    const SavedImage& image = gif->SavedImages[0];
-    const std::size_t width = gif->SWidth, height = gif->SHeight;
-    const std::size_t stride = packed_dib::Stride(width);
-    auto* block = static_cast<BYTE*>(std::calloc(1, packed_dib::BlockSize(width, height)));
-    BITMAPINFOHEADER header;
-    header.biWidth = static_cast<std::int32_t>(width);
-    header.biHeight = static_cast<std::int32_t>(height);
-    std::memcpy(block, &header, sizeof header);
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-    auto* colours = reinterpret_cast<RGBQUAD*>(block + packed_dib::kColourTableOffset);
-    for (int i = 0; map && i < map->ColorCount; ++i)
-      colours[i] = RGBQUAD{map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red, 0};
-    const std::size_t imageWidth = image.ImageDesc.Width;
-    const std::size_t rows = std::min<std::size_t>(image.ImageDesc.Height, height);
-    for (std::size_t y = 0; y < rows; ++y)
-      std::memcpy(block + packed_dib::kPixelOffset + stride * (height - 1 - y),
-                  image.RasterBits + y * imageWidth, std::min(imageWidth, width));
     benchmark::DoNotOptimize(block);
     std::free(block);
-    DGifCloseFile(gif, &error);
   }
 }
 
-void RunProgram(const std::string& commandLine) {
+// Started and awaited as JPGPIX starts JPGCONV and waits for it to be gone.
+bool RunProgram(const std::string& commandLine) {
   const HTASK task = StartProgram(commandLine, SW_SHOWNORMAL);
-  // Waiting as JPGPIX waits for JPGCONV to be gone.
-  while (task > HANDLE_ERROR_LIMIT && IsTaskRunning(task))
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  if (task <= HANDLE_ERROR_LIMIT) return false;
+  while (IsTaskRunning(task)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  return true;
+}
+
+void RunProgramBenchmark(benchmark::State& state, const std::string& commandLine, const fs::path& output) {
+  for (auto _ : state) {
+    if (!RunProgram(commandLine)) {
+      state.SkipWithError("cannot start");
+      break;
+    }
+  }
+  std::error_code error;
+  if (fs::file_size(output, error) == 0) state.SkipWithError("no output");
+}
+
+std::string DjpegCommand(const std::string& path, const std::string& output) {
+  return std::string(DJPEG_PROGRAM) + kDjpegOptions + output + " " + path;
 }
 
 void DecodeWithDjpeg(benchmark::State& state, const std::string& path) {
-  const std::string command = std::string(DJPEG_PROGRAM) +
-                              " -colors 128 -dct fast -nosmooth -dither none -bmp -outfile /dev/null " + path;
-  for (auto _ : state) RunProgram(command);
+  for (auto _ : state) RunProgram(DjpegCommand(path, "/dev/null"));
 }
 
-void ReadWholeFile(benchmark::State& state, const std::string& path) {
+// What no BMP reader can go below: the file's bytes read (through a buffer that stays in the
+// cache) and a block of the result's size written, allocated as a reader's result is.
+void ReadFileAndWriteBlock(benchmark::State& state, const std::string& path, std::size_t resultBytes) {
+  std::vector<char> buffer(64 * 1024);
   for (auto _ : state) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    fstat(fd, &info);
-    auto* bytes = static_cast<char*>(std::malloc(static_cast<std::size_t>(info.st_size)));
-    std::size_t total = 0;
-    for (ssize_t got; total < static_cast<std::size_t>(info.st_size) &&
-                      (got = read(fd, bytes + total, static_cast<std::size_t>(info.st_size) - total)) > 0;)
-      total += static_cast<std::size_t>(got);
+    while (read(fd, buffer.data(), buffer.size()) > 0) benchmark::DoNotOptimize(buffer.data());
     close(fd);
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(resultBytes));
+    auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+    std::memset(bytes, 1, resultBytes);
     benchmark::DoNotOptimize(bytes);
-    std::free(bytes);
+    benchmark::ClobberMemory();
+    GlobalUnlock(block);
+    GlobalFree(block);
   }
+}
+
+std::size_t BmpResultBytes(const std::string& path) {
+  BITMAPINFOHEADER info;
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(14);
+  in.read(reinterpret_cast<char*>(&info), sizeof info);
+  return packed_dib::BlockSize(static_cast<std::uint64_t>(info.biWidth), static_cast<std::uint64_t>(info.biHeight));
 }
 
 // A weather-radar-like picture: smooth bands of 64 colours with speckles, so that the LZW
@@ -164,6 +181,18 @@ std::string WriteGeneratedBmp(const fs::path& dir, int bitCount) {
   return path;
 }
 
+// The corpus files of a kind that give an image (those with an expected block).
+std::vector<std::string> CorpusImages(const char* kind, const char* extension) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(READERS_CORPUS_DIR) / kind)) {
+    fs::path expected = entry.path();
+    expected.replace_extension(".pdib");
+    if (entry.path().extension() == extension && fs::exists(expected)) files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 fs::path MakeWorkspace() {
   char pattern[] = "/tmp/pilvikko-readers-benchmark-XXXXXX";
   const fs::path root = mkdtemp(pattern);
@@ -174,41 +203,155 @@ fs::path MakeWorkspace() {
   return root;
 }
 
+// A reader and its yardstick, reported together after the runs.
+struct Pair {
+  std::string label;
+  std::string reader;
+  std::string yardstick;
+};
+
+std::vector<Pair>& Pairs() {
+  static std::vector<Pair> pairs;
+  return pairs;
+}
+
+template <typename ReaderRun, typename YardstickRun>
+void RegisterPair(const std::string& label, const std::string& readerName, ReaderRun reader,
+                  const std::string& yardstickName, YardstickRun yardstick) {
+  const std::string readerFull = label + "/" + readerName;
+  const std::string yardstickFull = label + "/" + yardstickName;
+  benchmark::RegisterBenchmark(readerFull.c_str(), reader)->UseRealTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(yardstickFull.c_str(), yardstick)->UseRealTime()->Unit(benchmark::kMicrosecond);
+  Pairs().push_back({label, readerFull, yardstickFull});
+}
+
+struct Summary {
+  double min{0};
+  double median{0};
+};
+
+Summary Summarise(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  const std::size_t n = times.size();
+  return {times.front(), n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2};
+}
+
+// The console report, and every repetition's time per call kept for the pair table.
+class PairReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+        seconds_[run.run_name.function_name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintPairs() const {
+    std::printf("\n%-52s %21s %21s %13s\n", "per call, min / median", "reader", "yardstick", "ratio");
+    for (const Pair& pair : Pairs()) {
+      const auto reader = seconds_.find(pair.reader);
+      const auto yardstick = seconds_.find(pair.yardstick);
+      if (reader == seconds_.end() || yardstick == seconds_.end()) {
+        std::printf("%-52s (not measured)\n", pair.label.c_str());
+        continue;
+      }
+      const Summary r = Summarise(reader->second);
+      const Summary y = Summarise(yardstick->second);
+      std::printf("%-52s %9.1f / %9.1f %9.1f / %9.1f %5.2f / %5.2f   (us, %zu runs)\n", pair.label.c_str(),
+                  r.min * 1e6, r.median * 1e6, y.min * 1e6, y.median * 1e6, r.min / y.min, r.median / y.median,
+                  std::min(reader->second.size(), yardstick->second.size()));
+    }
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> seconds_;
+};
+
+// Repetitions in random order, unless the command line says otherwise: the pairs are then
+// measured under the same conditions.
+std::vector<char*> WithDefaultOptions(int argc, char** argv) {
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char minTime[] = "--benchmark_min_time=0.1";
+  std::vector<char*> args(argv, argv + argc);
+  auto given = [&](const char* option) {
+    return std::any_of(args.begin(), args.end(), [option](const char* arg) { return std::strstr(arg, option); });
+  };
+  if (!given("--benchmark_repetitions")) args.push_back(repetitions);
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+  if (!given("--benchmark_min_time")) args.push_back(minTime);
+  args.push_back(nullptr);
+  return args;
+}
+
+void RegisterGifPairs(const fs::path& workspace, ReadImageFileProc gifpix) {
+  std::vector<std::string> gifs{WriteGeneratedGif(workspace)};
+  for (const std::string& gif : CorpusImages("gif", ".gif")) gifs.push_back(gif);
+  for (const auto& gif : gifs) {
+    std::size_t size = 0;
+    unsigned char* block = GiflibPackedDib(gif.c_str(), &size);
+    std::free(block);
+    if (!block) {
+      std::fprintf(stderr, "%s: giflib refuses the file, no yardstick\n", gif.c_str());
+      continue;
+    }
+    RegisterPair("GIF/" + fs::path(gif).filename().string(), "gifpix",
+                 [=](benchmark::State& state) { ReadThroughPlugin(state, gifpix, gif); }, "giflib",
+                 [=](benchmark::State& state) { ReadWithGiflib(state, gif); });
+  }
+}
+
+void RegisterJpegPairs(ReadImageFileProc jpgpix) {
+  for (const std::string& jpeg : CorpusImages("jpeg", ".jpg")) {
+    RegisterPair("JPEG/" + fs::path(jpeg).filename().string(), "jpgpix+jpgconv",
+                 [=](benchmark::State& state) { ReadThroughPlugin(state, jpgpix, jpeg); }, "djpeg",
+                 [=](benchmark::State& state) { DecodeWithDjpeg(state, jpeg); });
+  }
+}
+
+void RegisterBmpPairs(const fs::path& workspace, ReadImageFileProc bmppix) {
+  std::vector<std::string> bmps{WriteGeneratedBmp(workspace, 8), WriteGeneratedBmp(workspace, 4)};
+  for (const std::string& bmp : CorpusImages("bmp", ".bmp")) bmps.push_back(bmp);
+  for (const auto& bmp : bmps) {
+    const std::size_t resultBytes = BmpResultBytes(bmp);
+    RegisterPair("BMP/" + fs::path(bmp).filename().string(), "bmppix",
+                 [=](benchmark::State& state) { ReadThroughPlugin(state, bmppix, bmp); }, "read+write",
+                 [=](benchmark::State& state) { ReadFileAndWriteBlock(state, bmp, resultBytes); });
+  }
+}
+
+void RegisterProcessPairs(const fs::path& workspace, const std::string& gif) {
+  const std::string readimage = fs::path(PILVIKKO_PROGRAM_DIR_FOR_BENCHMARKS) / "readimage";
+  const std::string jpeg = (fs::path(READERS_CORPUS_DIR) / "jpeg" / "syn_size_800x623.jpg").string();
+  const fs::path ours = workspace / "readimage.pdib", theirs = workspace / "djpeg.bmp";
+  RegisterPair("process/syn_size_800x623.jpg", "readimage",
+               [=](benchmark::State& state) { RunProgramBenchmark(state, readimage + " " + jpeg + " " + ours.string(), ours); },
+               "djpeg",
+               [=](benchmark::State& state) { RunProgramBenchmark(state, DjpegCommand(jpeg, theirs.string()), theirs); });
+  const fs::path oursGif = workspace / "readimage-gif.pdib", theirsGif = workspace / "gifrows.pdib";
+  RegisterPair("process/" + fs::path(gif).filename().string(), "readimage",
+               [=](benchmark::State& state) { RunProgramBenchmark(state, readimage + " " + gif + " " + oursGif.string(), oursGif); },
+               "gifrows",
+               [=](benchmark::State& state) {
+                 RunProgramBenchmark(state, std::string(GIFROWS_PROGRAM) + " " + gif + " " + theirsGif.string(), theirsGif);
+               });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const fs::path workspace = MakeWorkspace();
-  const fs::path corpus = READERS_CORPUS_DIR;
-  const ReadImageFileProc gifpix = LoadReader("GIFPIX.DLL");
-  const ReadImageFileProc bmppix = LoadReader("BMPPIX.DLL");
-  const ReadImageFileProc jpgpix = LoadReader("JPGPIX.DLL");
+  RegisterGifPairs(workspace, LoadReader("GIFPIX.DLL"));
+  RegisterJpegPairs(LoadReader("JPGPIX.DLL"));
+  RegisterBmpPairs(workspace, LoadReader("BMPPIX.DLL"));
+  RegisterProcessPairs(workspace, (workspace / "generated_1024x1024.gif").string());
 
-  std::vector<std::string> gifs{WriteGeneratedGif(workspace)};
-  for (const char* name : {"pil_hopper.gif", "pil_transparent.gif", "pil_hopper_resized.gif",
-                           "syn_lzw_table_full_no_clear.gif", "pil_dispose_none.gif"})
-    gifs.push_back((corpus / "gif" / name).string());
-  for (const auto& gif : gifs) {
-    const std::string name = fs::path(gif).filename().string();
-    benchmark::RegisterBenchmark(("GIF/" + name + "/gifpix").c_str(), ReadThroughPlugin, gifpix, gif);
-    benchmark::RegisterBenchmark(("GIF/" + name + "/giflib").c_str(), ReadWithGiflib, gif);
-  }
-  for (const char* name : {"syn_size_800x623.jpg", "ljt_testorig.jpg", "pil_hopper.jpg"}) {
-    const std::string jpeg = (corpus / "jpeg" / name).string();
-    benchmark::RegisterBenchmark((std::string("JPEG/") + name + "/jpgpix+jpgconv").c_str(), ReadThroughPlugin, jpgpix, jpeg)
-        ->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("JPEG/") + name + "/djpeg").c_str(), DecodeWithDjpeg, jpeg)
-        ->UseRealTime()->Unit(benchmark::kMillisecond);
-  }
-  std::vector<std::string> bmps{WriteGeneratedBmp(workspace, 8), WriteGeneratedBmp(workspace, 4)};
-  for (const char* name : {"bmps_g_pal8.bmp", "goimg_bmp_4bpp.bmp"}) bmps.push_back((corpus / "bmp" / name).string());
-  for (const auto& bmp : bmps) {
-    const std::string name = fs::path(bmp).filename().string();
-    benchmark::RegisterBenchmark(("BMP/" + name + "/bmppix").c_str(), ReadThroughPlugin, bmppix, bmp);
-    benchmark::RegisterBenchmark(("BMP/" + name + "/read file").c_str(), ReadWholeFile, bmp);
-  }
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  std::vector<char*> args = WithDefaultOptions(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  PairReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintPairs();
   benchmark::Shutdown();
   fs::remove_all(workspace);
   return 0;
