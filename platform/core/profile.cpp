@@ -1,5 +1,6 @@
 #include "platform/core/profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -77,7 +78,7 @@ std::size_t characterBoundary(std::string_view text, std::size_t length) {
 
 DWORD copyToBuffer(std::string_view text, char* buffer, DWORD size) {
   const std::size_t length = characterBoundary(text, size - 1);
-  std::memcpy(buffer, text.data(), length);
+  std::copy_n(text.data(), length, buffer);  // an empty text may have no address at all
   buffer[length] = '\0';
   return static_cast<DWORD>(length);
 }

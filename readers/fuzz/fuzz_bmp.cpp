@@ -4,7 +4,7 @@
 
 #include "platform/core/globalmem.h"
 #include "readers/bmppix/bmpreader.h"
-#include "readers/fuzz/fuzzinput.h"
+#include "testsupport/fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (HGLOBAL image = bmppix::ReadBmpFile(fuzzing::InputFile(data, size).c_str())) GlobalFree(image);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/globalmem.h"
-#include "readers/fuzz/fuzzinput.h"
+#include "testsupport/fuzzinput.h"
 #include "readers/pngpix/pngreader.h"
 
 namespace {

@@ -1,0 +1,40 @@
+// The regression cases of a fuzz target: every input kept in FUZZ_REGRESSIONS_DIR (each once
+// found a fault) runs through the target's own LLVMFuzzerTestOneInput, with every check it
+// makes under the fuzzer; a check that fails ends the test program.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+std::vector<std::filesystem::path> Inputs() {
+  std::vector<std::filesystem::path> inputs;
+  for (const auto& entry : std::filesystem::directory_iterator(FUZZ_REGRESSIONS_DIR)) inputs.push_back(entry.path());
+  return inputs;
+}
+
+class FuzzRegressionTest : public ::testing::TestWithParam<std::filesystem::path> {};
+
+TEST_P(FuzzRegressionTest, TheInputPassesTheTargetsChecks) {
+  std::ifstream in(GetParam(), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(in.good() || in.eof());
+  EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, FuzzRegressionTest, ::testing::ValuesIn(Inputs()), [](const auto& test) {
+  std::string name = test.param.filename().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+}  // namespace
