@@ -251,10 +251,7 @@ class PairReporter : public benchmark::ConsoleReporter {
     for (const Pair& pair : Pairs()) {
       const auto reader = seconds_.find(pair.reader);
       const auto yardstick = seconds_.find(pair.yardstick);
-      if (reader == seconds_.end() || yardstick == seconds_.end()) {
-        std::printf("%-52s (not measured)\n", pair.label.c_str());
-        continue;
-      }
+      if (reader == seconds_.end() || yardstick == seconds_.end()) continue;  // filtered out
       const Summary r = Summarise(reader->second);
       const Summary y = Summarise(yardstick->second);
       std::printf("%-52s %9.1f / %9.1f %9.1f / %9.1f %5.2f / %5.2f   (us, %zu runs)\n", pair.label.c_str(),

@@ -32,6 +32,7 @@ constexpr ErrorLine kNoMagicNumber{265, "Error reading magic number"};
 constexpr ErrorLine kNotGif{269, "not a GIF file"};
 constexpr ErrorLine kBadVersion{275, "bad version number, not '87a' or '89a'"};
 constexpr ErrorLine kNoScreenDescriptor{278, "failed to read screen descriptor"};
+constexpr ErrorLine kScreenTooLarge{279, "logical screen too large"};
 constexpr ErrorLine kBadGlobalColormap{289, "error reading global colormap"};
 constexpr ErrorLine kNoBlockIntroducer{302, "EOF / read error on image data"};
 constexpr ErrorLine kNotEnoughImages{306, "Not enough images in file"};
@@ -45,6 +46,11 @@ constexpr ErrorLine kBadCodeSize{650, "bad LZW minimum code size"};
 constexpr ErrorLine kOutOfMemoryImage{676, "Out of Memory"};
 
 constexpr std::size_t kFileChunk = 32768;
+// The image block is the logical screen's size whatever the file holds, so a file of a few
+// dozen bytes could ask for gigabytes. Screens are held to 2048 x 2048 pixels (a 4 MB block):
+// four times the largest pictures the package is used with (1024 x 1024), over eight times
+// the largest JPEG its transfer buffer admits (800 x 600).
+constexpr std::uint64_t kLargestImageBlock = packed_dib::BlockSize(2048, 2048);
 constexpr int kWantedImage = 1;
 
 constexpr BYTE kImageIntroducer = ',';
@@ -170,7 +176,7 @@ class GifDecoder final : public DataBlockSource {
 
 GifDecoder::GifDecoder(const char* path)
     : path_(path),
-      fileBuffer_(kFileChunk),
+      fileBuffer_(kFileChunk, readers::GlobalBuffer::Fill::None),
       file_({fileBuffer_.data(), fileBuffer_ ? kFileChunk : 0}) {
   if (!fileBuffer_) {
     Error(kOutOfMemoryBuffer);
@@ -261,6 +267,7 @@ void GifDecoder::ReadHeaderAndScreen() {
   const BYTE aspect = screen[6];  // the background index (screen[5]) is not used
   // A screen without pixels would make an image without pixels, which no caller can show.
   if (screenWidth_ == 0 || screenHeight_ == 0) return Error(kNoScreenDescriptor);
+  if (packed_dib::BlockSize(screenWidth_, screenHeight_) > kLargestImageBlock) return Error(kScreenTooLarge);
   if (flags & kColourTableFlag) ReadColourMap(globalMap_, globalColourCount_, kBadGlobalColormap);
   if (!error_ && aspect != 0 && aspect != kSquarePixelsAspect)
     Message("warning - non-square pixels");
@@ -373,30 +380,44 @@ void GifDecoder::WriteHeader(const ColourMap& map) {
 }
 
 // The image is put in the top-left corner of the screen and cut off where it goes beyond it.
+// Rows that fit are decoded straight into their place in the block, the others through the row
+// buffer.
 void GifDecoder::DecodeImage(int width, int height, bool interlaced, const ColourMap& map) {
   const std::optional<int> codeSize = ReadMinimumCodeSize();
   if (!codeSize) return;
   auto lzw = std::make_unique<LzwDecoder>(*this, *codeSize);
+  // Data that cannot give even the first pixel cost no block.
+  if (width > 0 && height > 0 && lzw->PeekPixel() == LzwDecoder::kFailed) return;
 
   const auto stride = static_cast<std::size_t>(packed_dib::Stride(screenWidth_));
-  readers::GlobalBuffer row(std::max<std::size_t>(stride, static_cast<std::size_t>(width)));
+  const auto rowWidth = static_cast<std::size_t>(width);
+  const bool clipped = rowWidth > screenWidth_ || height > screenHeight_;
+  readers::GlobalBuffer row;
+  if (clipped) row = readers::GlobalBuffer(rowWidth, readers::GlobalBuffer::Fill::None);
   image_ = readers::GlobalBuffer(packed_dib::BlockSize(screenWidth_, screenHeight_));
-  if (!row || !image_) {
+  if ((clipped && !row) || !image_) {
     Error(kOutOfMemoryImage);
     return MemoryMessage();
   }
   WriteHeader(map);
 
   BYTE* const pixels = image_.data() + packed_dib::kPixelOffset;
-  const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(width), screenWidth_);
+  const std::size_t kept = std::min<std::size_t>(rowWidth, screenWidth_);
   bool dataLeft = true;
   for (RowOrder order(height, interlaced); order.Row() >= 0 && dataLeft; order.Advance()) {
-    dataLeft = lzw->ReadPixels(row.data(), static_cast<std::size_t>(width)) == static_cast<std::size_t>(width);
-    if (!dataLeft) break;
+    const bool onScreen = order.Row() < screenHeight_;
+    BYTE* const place = onScreen ? pixels + stride * (screenHeight_ - 1 - order.Row()) : nullptr;
+    const bool direct = onScreen && rowWidth <= screenWidth_;
+    BYTE* const target = direct ? place : row.data();
+    const std::size_t got = lzw->ReadPixels(target, rowWidth);
+    dataLeft = got == rowWidth;
+    if (!dataLeft) {
+      // A row the data end in stays at index 0, as the rows never reached.
+      if (direct) std::memset(place, 0, got);
+      break;
+    }
     DispatchPendingMessages();
-    if (order.Row() >= screenHeight_) continue;
-    std::memset(row.data() + kept, 0, stride - kept);
-    std::memcpy(pixels + stride * (screenHeight_ - 1 - order.Row()), row.data(), stride);
+    if (onScreen && !direct) std::memcpy(place, row.data(), kept);
   }
   // Normally the end code comes next and consumes the rest of the image data. When the data
   // ended early, reading on would take the following blocks for image data: the rows never

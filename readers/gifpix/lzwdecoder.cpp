@@ -16,7 +16,10 @@ LzwDecoder::LzwDecoder(DataBlockSource& source, int minimumCodeSize)
     : source_(source), initialCodeSize_(minimumCodeSize + 1) {
   clearCode_ = 1 << minimumCodeSize;
   endCode_ = clearCode_ + 1;
-  for (int k = 0; k < clearCode_; ++k) suffix_[k] = static_cast<BYTE>(k);
+  for (int k = 0; k < clearCode_; ++k) {
+    suffix_[k] = static_cast<BYTE>(k);
+    length_[k] = 1;
+  }
   nextFreeCode_ = kTableSize;  // the whole table is new
   ResetTables();
 }
@@ -65,13 +68,18 @@ int LzwDecoder::DecodeCode() {
     do {
       firstCode_ = oldCode_ = ReadCode();
     } while (firstCode_ == clearCode_);
+    regular_ = firstCode_ < clearCode_;
     return firstCode_ < 0 ? Finish(firstCode_) : firstCode_;
   }
-  int code = ReadCode();
+  return HandleCode(ReadCode());
+}
+
+int LzwDecoder::HandleCode(int code) {
   if (code < 0) return Finish(code);
   if (code == clearCode_) {
     ResetTables();
     firstCode_ = oldCode_ = ReadCode();
+    regular_ = firstCode_ < clearCode_;
     return firstCode_ < 0 ? Finish(firstCode_) : firstCode_;
   }
   if (code == endCode_) {
@@ -85,7 +93,22 @@ int LzwDecoder::DecodeCode() {
     }
     return Finish(kEndOfData);
   }
+  if (code > nextFreeCode_) regular_ = false;
   return ExpandCode(code);
+}
+
+// The entry of the string just decoded: the old code's string and the new string's first
+// pixel.
+inline void LzwDecoder::AddEntry() {
+  if (nextFreeCode_ >= kTableSize) return;
+  prefix_[nextFreeCode_] = static_cast<std::uint16_t>(oldCode_);
+  suffix_[nextFreeCode_] = static_cast<BYTE>(firstCode_);
+  length_[nextFreeCode_] = static_cast<std::uint16_t>(length_[oldCode_] + 1);
+  ++nextFreeCode_;
+  if (nextFreeCode_ >= codeSizeLimit_ && codeSizeLimit_ < kTableSize) {
+    codeSizeLimit_ *= 2;
+    ++codeSize_;
+  }
 }
 
 // The classic expansion: the code's suffixes are pushed while its prefix chain is walked, so
@@ -115,18 +138,37 @@ int LzwDecoder::ExpandCode(int code) {
   if (size >= kStackSize) return StackOverflow();
   firstCode_ = suffix[code];
   stack[size++] = static_cast<BYTE>(firstCode_);
-  if (nextFreeCode_ < kTableSize) {
-    prefix_[nextFreeCode_] = static_cast<std::uint16_t>(oldCode_);
-    suffix_[nextFreeCode_] = static_cast<BYTE>(firstCode_);
-    ++nextFreeCode_;
-    if (nextFreeCode_ >= codeSizeLimit_ && codeSizeLimit_ < kTableSize) {
-      codeSizeLimit_ *= 2;
-      ++codeSize_;
-    }
-  }
+  AddEntry();
   oldCode_ = readCode;
   stackSize_ = size - 1;
   return stack[size - 1];
+}
+
+// The same string as ExpandCode gives, walked from its last pixel to its first straight into
+// place; for regular data the two cannot differ.
+std::size_t LzwDecoder::WriteString(int code, BYTE* out, std::size_t room) {
+  const bool repeatsOld = code == nextFreeCode_;  // the string the encoder has just made
+  if (code > nextFreeCode_) return 0;
+  const std::size_t length = repeatsOld ? length_[oldCode_] + std::size_t{1} : length_[code];
+  if (length > room) return 0;
+  const std::uint16_t* const prefix = prefix_.data();
+  const BYTE* const suffix = suffix_.data();
+  const int clearCode = clearCode_;
+  BYTE* place = out + length;
+  int walked = code;
+  if (repeatsOld) {
+    *--place = static_cast<BYTE>(firstCode_);
+    walked = oldCode_;
+  }
+  while (walked >= clearCode) {
+    *--place = suffix[walked];
+    walked = prefix[walked];
+  }
+  *--place = static_cast<BYTE>(walked);
+  firstCode_ = walked;
+  AddEntry();
+  oldCode_ = code;
+  return length;
 }
 
 int LzwDecoder::StackOverflow() {
@@ -145,7 +187,18 @@ std::size_t LzwDecoder::ReadPixels(BYTE* out, std::size_t count) {
       stackSize_ -= static_cast<int>(take);
       continue;
     }
-    const int pixel = DecodeCode();
+    int pixel = 0;
+    if (regular_ && !fresh_ && status_ == 0) {
+      const int code = ReadCode();
+      const bool string = code >= 0 && code != clearCode_ && code != endCode_;
+      if (const std::size_t written = string ? WriteString(code, out + done, count - done) : 0) {
+        done += written;
+        continue;
+      }
+      pixel = HandleCode(code);  // a clear or end code, a failure, or a string beyond the room
+    } else {
+      pixel = DecodeCode();
+    }
     if (pixel < 0) break;
     out[done++] = static_cast<BYTE>(pixel);
   }

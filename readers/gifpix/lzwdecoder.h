@@ -42,6 +42,12 @@ class LzwDecoder {
 
   // The next pixel value (0 and above), or a negative result that stays once it is given.
   int NextPixel() { return stackSize_ > 0 ? stack_[--stackSize_] : DecodeCode(); }
+  // The next pixel value without taking it: the next NextPixel or ReadPixels gives it again.
+  int PeekPixel() {
+    const int pixel = NextPixel();
+    if (pixel >= 0) stack_[stackSize_++] = static_cast<BYTE>(pixel);
+    return pixel;
+  }
   // Up to `count` pixels into `out`; fewer when a negative result ends the data (see Status).
   std::size_t ReadPixels(BYTE* out, std::size_t count);
   int Status() const { return status_; }
@@ -58,7 +64,13 @@ class LzwDecoder {
   // Gathers the bits of a code from the sub-blocks; false when none are left.
   bool FillBits();
   int DecodeCode();
+  // The first pixel of `code` just read (the rest go on the stack), or a negative result.
+  int HandleCode(int code);
   int ExpandCode(int code);
+  // The string of `code` written straight to `out` when it is regular and fits `room`: its
+  // length, else 0 and nothing done.
+  std::size_t WriteString(int code, BYTE* out, std::size_t room);
+  void AddEntry();
   int StackOverflow();
   int Finish(int result) { return status_ = result; }
 
@@ -76,6 +88,13 @@ class LzwDecoder {
   std::array<std::uint16_t, kTableSize> prefix_{};
   // Suffixes and the stack hold pixel values, which end up as bytes whatever the code was.
   std::array<BYTE, kTableSize> suffix_{};
+  // The string length of every code below the next free one, while the data are regular.
+  std::array<std::uint16_t, kTableSize> length_{};
+  // Regular data give every code only codes below it as prefixes, so every string has the
+  // length in length_ and can be written straight to its place, last pixel first. A code
+  // beyond the table, or a first code that is no pixel, makes the data irregular until the
+  // next clear code: then only the classic expansion through the stack, with its checks, runs.
+  bool regular_{true};
   std::array<BYTE, kStackSize> stack_;  // only the first stackSize_ entries matter
   int stackSize_{0};
 
