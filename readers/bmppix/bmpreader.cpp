@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 #include <optional>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 
 #include "platform/core/messages.h"
@@ -39,10 +39,61 @@ std::uint64_t RowBits(const BITMAPINFOHEADER& info) {
   return static_cast<std::uint64_t>(info.biBitCount) * static_cast<std::uint64_t>(info.biWidth);
 }
 
+#ifdef __x86_64__
+// 32 packed bytes at a time: the unpacking works within each 16-byte half, so the halves are
+// put in order afterwards. Returns how many bytes it spread.
+[[gnu::target("avx2")]] std::size_t WidenNibblePairsAvx2(const BYTE* __restrict packed, BYTE* __restrict out,
+                                                         std::size_t pairs) {
+  const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
+  std::size_t i = 0;
+  for (; i + 32 <= pairs; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + i));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowNibbles);
+    const __m256i low = _mm256_and_si256(bytes, lowNibbles);
+    const __m256i first = _mm256_unpacklo_epi8(high, low);
+    const __m256i second = _mm256_unpackhi_epi8(high, low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i + 32), _mm256_permute2x128_si256(first, second, 0x31));
+  }
+  return i;
+}
+
+// 64 at a time: the unpacking works within each 16-byte quarter, and one permutation of
+// 8-byte pieces per half puts the quarters' results in order.
+[[gnu::target("avx512bw")]] std::size_t WidenNibblePairsAvx512(const BYTE* __restrict packed, BYTE* __restrict out,
+                                                               std::size_t pairs) {
+  const __m512i lowNibbles = _mm512_set1_epi8(0x0F);
+  const __m512i firstHalf = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+  const __m512i secondHalf = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  std::size_t i = 0;
+  for (; i + 64 <= pairs; i += 64) {
+    const __m512i bytes = _mm512_loadu_si512(packed + i);
+    const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibbles);
+    const __m512i low = _mm512_and_si512(bytes, lowNibbles);
+    const __m512i first = _mm512_unpacklo_epi8(high, low);
+    const __m512i second = _mm512_unpackhi_epi8(high, low);
+    _mm512_storeu_si512(out + 2 * i, _mm512_permutex2var_epi64(first, firstHalf, second));
+    _mm512_storeu_si512(out + 2 * i + 64, _mm512_permutex2var_epi64(first, secondHalf, second));
+  }
+  return i;
+}
+
+// The widest spreading the processor has: chosen once.
+std::size_t WidenNibblePairsWide(const BYTE* packed, BYTE* out, std::size_t pairs) {
+  static const auto widen = __builtin_cpu_supports("avx512bw") ? WidenNibblePairsAvx512
+                            : __builtin_cpu_supports("avx2")   ? WidenNibblePairsAvx2
+                                                               : nullptr;
+  return widen ? widen(packed, out, pairs) : 0;
+}
+#endif
+
 // Spreads a row of 4-bit pixels to one byte each, high nibble first.
 void WidenNibbles(const BYTE* __restrict packed, BYTE* __restrict out, std::size_t width) {
   const std::size_t pairs = width / 2;
   std::size_t i = 0;
+#ifdef __x86_64__
+  i = WidenNibblePairsWide(packed, out, pairs);
+#endif
 #ifdef __SSE2__
   const __m128i lowNibbles = _mm_set1_epi8(0x0F);
   for (; i + 16 <= pairs; i += 16) {
@@ -131,7 +182,7 @@ bool BmpReader::ReadRows(BYTE* pixels, BYTE* readBuffer) {
       DispatchPendingMessages();
       BYTE* const row = chunk + r * stride_;
       if (readBuffer) WidenNibbles(readBuffer + r * fileRow_, row, width_);
-      std::memset(row + width_, 0, stride_ - width_);
+      if (stride_ > width_) std::memset(row + width_, 0, stride_ - width_);
     }
   }
   return true;

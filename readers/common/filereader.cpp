@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/files.h"
+
 namespace readers {
 
 FileReader::~FileReader() {
@@ -15,25 +17,25 @@ FileReader::~FileReader() {
 }
 
 bool FileReader::Open(const char* path) {
-  fd_ = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
-  struct stat info {};
-  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd_);
-    fd_ = -1;
-  } else if (S_ISREG(info.st_mode)) {
-    fileSize_ = static_cast<std::uint64_t>(info.st_size);
-  }
+  if (fd_ >= 0) close(fd_);
+  fd_ = platform::OpenInputFile(path).release();
   return fd_ >= 0;
 }
 
+// A regular file gives fewer bytes than asked only at its end, so a short read ends the
+// reading without one more read to hear it.
 std::size_t FileReader::ReadFromFile(BYTE* into, std::size_t count) {
   std::size_t total = 0;
   while (total < count) {
-    const ssize_t got = read(fd_, into + total, count - total);
+    const std::size_t wanted = count - total;
+    const ssize_t got = read(fd_, into + total, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
+    if (static_cast<std::size_t>(got) < wanted) {
+      endReached_ = true;
+      break;
+    }
   }
   fileOffset_ += total;
   return total;
@@ -60,9 +62,12 @@ std::size_t FileReader::Read(void* into, std::size_t count) {
 }
 
 std::optional<std::uint64_t> FileReader::BytesLeft() const {
-  if (!fileSize_) return std::nullopt;
+  if (endReached_) return filled_ - position_;
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
   const std::uint64_t buffered = filled_ - position_;
-  return *fileSize_ > fileOffset_ ? *fileSize_ - fileOffset_ + buffered : buffered;
+  return size > fileOffset_ ? size - fileOffset_ + buffered : buffered;
 }
 
 }  // namespace readers

@@ -18,6 +18,8 @@ class FileReader {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
+  // Only a regular file opens: a named pipe or a device counts as a file that cannot be
+  // opened, and is never waited for.
   bool Open(const char* path);
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -28,15 +30,15 @@ class FileReader {
     BYTE byte = 0;
     return Read(&byte, 1) == 1 ? std::optional<BYTE>(byte) : std::nullopt;
   }
-  // Bytes left before the end of a regular file; nullopt when that is not known (a pipe).
+  // Bytes left before the end of the file; nullopt when its size cannot be told.
   std::optional<std::uint64_t> BytesLeft() const;
 
  private:
   std::size_t ReadFromFile(BYTE* into, std::size_t count);
 
   int fd_{-1};
-  std::optional<std::uint64_t> fileSize_;  // known for regular files
   std::uint64_t fileOffset_{0};
+  bool endReached_{false};  // a read came back short: the rest of the file is in the buffer
   std::span<BYTE> buffer_;
   std::size_t filled_{0};
   std::size_t position_{0};

@@ -16,7 +16,7 @@ TransferBuffer TransferBuffer::Create(std::size_t bytes) {
   buffer.fd_ = memfd_create("pilvikko-transfer", MFD_CLOEXEC);
   if (buffer.fd_ < 0) return buffer;
   buffer.owned_ = true;
-  if (ftruncate(buffer.fd_, static_cast<off_t>(bytes)) != 0 || !buffer.Map()) buffer.Release();
+  if (ftruncate(buffer.fd_, static_cast<off_t>(bytes)) != 0) buffer.Release();
   return buffer;
 }
 
@@ -60,15 +60,30 @@ std::size_t TransferBuffer::Size() const {
   return static_cast<std::size_t>(info.st_size);
 }
 
-BYTE* TransferBuffer::Map() {
-  if (mapping_) return mapping_;
-  const std::size_t bytes = Size();
-  if (bytes == 0) return nullptr;
-  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+// The pages come with the mapping, in one system call rather than one fault each.
+BYTE* TransferBuffer::Map(std::size_t bytes) {
+  if (mapping_ && mappedBytes_ >= bytes) return mapping_;
+  if (bytes == 0 || bytes > Size()) return nullptr;
+  if (mapping_) munmap(mapping_, mappedBytes_);
+  mapping_ = nullptr;
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, 0);
   if (mapped == MAP_FAILED) return nullptr;
   mapping_ = static_cast<BYTE*>(mapped);
   mappedBytes_ = bytes;
   return mapping_;
+}
+
+// Read straight from the block: the bytes are copied by the system, without mapping them.
+bool TransferBuffer::CopyOut(void* into, std::size_t bytes) const {
+  auto* out = static_cast<BYTE*>(into);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t got = pread(fd_, out + done, bytes - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 bool WriteNotice(int fd, DWORD bytes) {

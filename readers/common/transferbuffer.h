@@ -16,9 +16,9 @@ inline constexpr std::size_t kTransferBufferBytes = 500000;
 
 class TransferBuffer {
  public:
-  // A new zero-filled block, mapped; invalid when it cannot be made.
+  // A new zero-filled block; invalid when it cannot be made.
   static TransferBuffer Create(std::size_t bytes);
-  // A block passed in by descriptor; mapped on the first Map().
+  // A block passed in by descriptor.
   static TransferBuffer Attach(int fd);
 
   TransferBuffer() = default;
@@ -29,8 +29,11 @@ class TransferBuffer {
   int fd() const { return fd_; }
   // The block's size; 0 when the descriptor is no block.
   std::size_t Size() const;
-  // The block's bytes (Size() of them), or nullptr when it cannot be mapped.
-  BYTE* Map();
+  // The first `bytes` of the block (at most Size()), mapped for writing with their pages
+  // present, or nullptr when they cannot be mapped.
+  BYTE* Map(std::size_t bytes);
+  // Copies the first `bytes` of the block to `into`; false when they are not all there.
+  bool CopyOut(void* into, std::size_t bytes) const;
 
  private:
   void Release();

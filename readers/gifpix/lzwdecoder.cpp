@@ -103,7 +103,7 @@ inline void LzwDecoder::AddEntry() {
   if (nextFreeCode_ >= kTableSize) return;
   prefix_[nextFreeCode_] = static_cast<std::uint16_t>(oldCode_);
   suffix_[nextFreeCode_] = static_cast<BYTE>(firstCode_);
-  length_[nextFreeCode_] = static_cast<std::uint16_t>(length_[oldCode_] + 1);
+  if (regular_) length_[nextFreeCode_] = static_cast<std::uint16_t>(length_[oldCode_] + 1);
   ++nextFreeCode_;
   if (nextFreeCode_ >= codeSizeLimit_ && codeSizeLimit_ < kTableSize) {
     codeSizeLimit_ *= 2;

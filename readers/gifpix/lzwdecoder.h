@@ -85,11 +85,13 @@ class LzwDecoder {
   int codeSizeLimit_{0};
   int firstCode_{0};
   int oldCode_{0};
-  std::array<std::uint16_t, kTableSize> prefix_{};
+  // Both tables are cleared above the pixel codes by ResetTables (the prefixes of pixel codes
+  // are never read).
+  std::array<std::uint16_t, kTableSize> prefix_;
   // Suffixes and the stack hold pixel values, which end up as bytes whatever the code was.
-  std::array<BYTE, kTableSize> suffix_{};
-  // The string length of every code below the next free one, while the data are regular.
-  std::array<std::uint16_t, kTableSize> length_{};
+  std::array<BYTE, kTableSize> suffix_;
+  // The string length of every code below the next free one, kept while the data are regular.
+  std::array<std::uint16_t, kTableSize> length_;
   // Regular data give every code only codes below it as prefixes, so every string has the
   // length in length_ and can be written straight to its place, last pixel first. A code
   // beyond the table, or a first code that is no pixel, makes the data irregular until the

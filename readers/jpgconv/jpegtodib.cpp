@@ -80,7 +80,7 @@ DibMemoryDest SetUpDibMemoryDest(j_decompress_ptr cinfo, readers::TransferBuffer
   dest.stride = static_cast<std::size_t>(packed_dib::Stride(dest.rowWidth));
   const std::uint64_t total = packed_dib::kPixelOffset + std::uint64_t{dest.stride} * cinfo->output_height;
   if (transfer.Size() < total) Fail(cinfo, "Memory buffer too small");
-  dest.block = transfer.Map();
+  dest.block = transfer.Map(static_cast<std::size_t>(total));
   if (!dest.block) Fail(cinfo, "No memory buffer?");
   dest.total = static_cast<DWORD>(total);
   return dest;

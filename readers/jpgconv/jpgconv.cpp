@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/files.h"
 #include "platform/core/programinfo.h"
-
 #include "readers/common/readerlog.h"
 #include "readers/common/transferbuffer.h"
 #include "readers/jpgconv/jpegtodib.h"
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   // A log that cannot be written (a read-only working directory) only loses the messages, as
   // with the other readers: it does not cost the image.
   std::FILE* log = std::fopen(logName, "wb");
-  std::FILE* jpeg = std::fopen(file.c_str(), "rb");
+  // A named pipe or a device given as the image is a file that cannot be opened, not a wait.
+  std::FILE* jpeg = platform::OpenInputStream(file);
   if (!jpeg) run.Fail(NotFoundMessage(file).c_str(), log);
 
   const jpgconv::DecodeOutcome outcome =

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,29 +48,37 @@ class NoticeChannel {
     writeEnd_ = -1;
   }
 
-  // Waits, dispatching the caller's messages, until JPGCONV's notice has come and the channel
-  // has closed (JPGCONV has ended). A program that ends without a notice (it crashed, or was
-  // killed) gives nullopt instead of an endless wait.
+  // Waits, dispatching the caller's messages, for JPGCONV's notice: nullopt when the channel
+  // closes (JPGCONV has ended) without a whole notice line, as when it crashed or was killed.
   std::optional<DWORD> WaitForNotice() {
-    std::string received;
-    for (;;) {
-      DispatchPendingMessages();
-      pollfd ready{readEnd_, POLLIN, 0};
-      const int events = poll(&ready, 1, kPumpIntervalMs);
-      if (events < 0 && errno != EINTR) break;
-      if (events <= 0) continue;
-      char bytes[64];
-      const ssize_t got = read(readEnd_, bytes, sizeof bytes);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      received.append(bytes, static_cast<std::size_t>(got));
+    while (received_.find('\n') == std::string::npos && ReadSome()) {
     }
-    return readers::ParseNotice(received);
+    return readers::ParseNotice(received_);
+  }
+  // Waits, dispatching the caller's messages, until the channel has closed: JPGCONV has ended.
+  void WaitForEnd() {
+    while (ReadSome()) {
+    }
   }
 
  private:
+  // What is there within one pump interval; false once the channel has closed.
+  bool ReadSome() {
+    DispatchPendingMessages();
+    pollfd ready{readEnd_, POLLIN, 0};
+    const int events = poll(&ready, 1, kPumpIntervalMs);
+    if (events < 0) return errno == EINTR;
+    if (events == 0) return true;
+    char bytes[64];
+    const ssize_t got = read(readEnd_, bytes, sizeof bytes);
+    if (got < 0) return errno == EINTR;
+    received_.append(bytes, static_cast<std::size_t>(got));
+    return got > 0;
+  }
+
   int readEnd_{-1};
   int writeEnd_{-1};
+  std::string received_;
 };
 
 void SetInherited(int fd, bool inherited) {
@@ -104,21 +111,24 @@ void AwaitExit(HTASK task) {
 
 }  // namespace
 
+// The image is copied out as soon as its size has come, while JPGCONV finishes and ends; the
+// result is handed over only once JPGCONV has ended, so that its log is complete.
 HGLOBAL ReadJpegFile(const char* path) {
   NoticeChannel channel;
   if (!channel.IsOpen()) return nullptr;
-  readers::TransferBuffer transfer = readers::TransferBuffer::Create(readers::kTransferBufferBytes);
-  BYTE* const bytes = transfer.Map();
-  if (!bytes) return nullptr;
+  const readers::TransferBuffer transfer = readers::TransferBuffer::Create(readers::kTransferBufferBytes);
+  if (transfer.Size() == 0) return nullptr;
   const HTASK task = StartConverter(path, transfer, channel);
   if (task <= HANDLE_ERROR_LIMIT) return nullptr;
   const std::optional<DWORD> size = channel.WaitForNotice();
-  AwaitExit(task);
+  readers::GlobalBuffer result;
   // The size comes from another program: one beyond the buffer is no image either.
-  if (!size || *size < kSmallestResult || *size > transfer.Size()) return nullptr;
-  readers::GlobalBuffer result(*size);
-  if (!result) return nullptr;
-  std::memcpy(result.data(), bytes, *size);
+  if (size && *size >= kSmallestResult && *size <= transfer.Size()) {
+    result = readers::GlobalBuffer(*size);
+    if (result && !transfer.CopyOut(result.data(), *size)) result = readers::GlobalBuffer();
+  }
+  channel.WaitForEnd();
+  AwaitExit(task);
   return result.Release();
 }
 

@@ -68,6 +68,27 @@ TEST_F(BmpReaderTest, FourBitPixelsAreSpreadHighNibbleFirst) {
   }
 }
 
+// Wide rows are spread many pixels at a time; every width leaves a different tail for the
+// narrower steps.
+TEST_F(BmpReaderTest, WideFourBitRowsAreSpreadLikeNarrowOnes) {
+  for (const int width : {31, 64, 97, 128, 255, 301}) {
+    BmpFields fields;
+    fields.bitCount = 4;
+    fields.width = width;
+    fields.height = 2;
+    fields.clrUsed = 0;
+    fields.paletteEntries = 16;
+    fields.pixel = [](int x, int y) { return static_cast<BYTE>((x * 7 + y * 3 + x / 16) % 16); };
+    const auto dib = ReadBytes(MakeBmp(fields));
+    ASSERT_TRUE(dib) << width;
+    for (int y = 0; y < 2; ++y) {
+      const std::string row = dib->row(1 - y);
+      for (int x = 0; x < width; ++x) ASSERT_EQ(static_cast<BYTE>(row[x]), fields.pixel(x, y)) << width << ": " << x;
+      EXPECT_EQ(row.substr(width), std::string(dib->stride() - width, '\0')) << width;
+    }
+  }
+}
+
 TEST_F(BmpReaderTest, TheFileHeaderIsKeptAndSpareColoursAreZero) {
   BmpFields fields;
   fields.width = 1;
