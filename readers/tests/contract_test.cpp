@@ -9,6 +9,7 @@
 
 #include "platform/core/messages.h"
 #include "readers/tests/readertest.h"
+#include "testsupport/namedpipe.h"
 
 namespace {
 
@@ -17,13 +18,14 @@ struct ReaderKind {
   const char* log;
   const char* sample;  // a corpus file of the kind
   bool logRewrittenByEveryRun;  // JPGCONV writes its log afresh for each file
+  const char* cannotOpenLine;   // the log's line for a file that cannot be opened, %s its path
 };
 
 constexpr ReaderKind kReaders[] = {
-    {"GIFPIX.DLL", "GIFPIX.ERR", "gif/syn_87a_odd_width_101x50.gif", false},
-    {"BMPPIX.DLL", "BMPPIX.ERR", "bmp/bmps_g_pal8.bmp", false},
-    {"JPGPIX.DLL", "JPG2BMP.ERR", "jpeg/ljt_testorig.jpg", true},
-    {"PNGPIX.DLL", "PNGPIX.ERR", "png/pngs_basn6a08.png", false},
+    {"GIFPIX.DLL", "GIFPIX.ERR", "gif/syn_87a_odd_width_101x50.gif", false, "%s |  #  110 | Can't open file\r\n"},
+    {"BMPPIX.DLL", "BMPPIX.ERR", "bmp/bmps_g_pal8.bmp", false, ""},
+    {"JPGPIX.DLL", "JPG2BMP.ERR", "jpeg/ljt_testorig.jpg", true, "File %s not found\n"},
+    {"PNGPIX.DLL", "PNGPIX.ERR", "png/pngs_basn6a08.png", false, "%s | ERROR | Can't open file\r\n"},
 };
 
 TEST(ReaderModuleNameTest, TheExtensionIsTakenFromTheLastFiveCharacters) {
@@ -104,6 +106,21 @@ TEST_P(ReaderContractTest, AMissingFileGivesNoImage) {
   readertest::LoadedReader reader(GetParam().module);
   EXPECT_FALSE(reader.Read(workspace_.cwd() / "MISSING.FILE"));
   EXPECT_FALSE(reader.Read(workspace_.cwd()));  // a directory is no file
+}
+
+// A named pipe (or a device) where an image is expected would make a reader wait for a writer
+// for ever: it is a file that cannot be opened, and is not even opened.
+TEST_P(ReaderContractTest, ANamedPipeIsAFileThatCannotBeOpened) {
+  const ReaderKind& kind = GetParam();
+  readertest::LoadedReader reader(kind.module);
+  const auto path = workspace_.cwd() / "R5121430.IMG";
+  testsupport::NamedPipe pipe(path);
+  ASSERT_TRUE(pipe.created());
+  EXPECT_FALSE(reader.Read(path));
+  EXPECT_FALSE(pipe.opened());
+  char line[256];
+  std::snprintf(line, sizeof line, kind.cannotOpenLine, path.c_str());
+  EXPECT_EQ(readertest::ReadText(workspace_.cwd() / kind.log), line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReaderContractTest, ::testing::ValuesIn(kReaders),

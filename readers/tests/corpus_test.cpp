@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "readers/tests/readertest.h"
+#include "testsupport/namedpipe.h"
 
 namespace {
 
@@ -121,6 +122,17 @@ TEST(ReadimageTest, TheOutputFileIsReplacedWholeAndALinkThereKept) {
   run = RunReadimage({QString::fromStdString(gif.string()), QString::fromStdString(nowhere.string())});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+// readimage, and JPGCONV behind it, end at once on an image that is a named pipe.
+TEST(ReadimageTest, ANamedPipeGivesExitStatusOneWithoutBeingOpened) {
+  testsupport::ScopedWorkspace workspace;
+  for (const char* name : {"R5121430.GIF", "R5121430.BMP", "K5121430.JPG"}) {
+    testsupport::NamedPipe pipe(workspace.cwd() / name);
+    ASSERT_TRUE(pipe.created());
+    EXPECT_EQ(RunReadimage({QString::fromStdString((workspace.cwd() / name).string())}).exitCode, 1) << name;
+    EXPECT_FALSE(pipe.opened()) << name;
+  }
 }
 
 }  // namespace

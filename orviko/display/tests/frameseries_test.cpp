@@ -10,6 +10,7 @@
 #include "orviko/core/textbar.h"
 #include "orviko/display/tests/displaytest.h"
 #include "orviko/display/tests/seriesfixture.h"
+#include "testsupport/namedpipe.h"
 
 namespace {
 
@@ -217,6 +218,26 @@ TEST_F(FrameSeriesTest, LayersAreMergedIntoEveryFrameAndCountedInTheProgress) {
     EXPECT_EQ(view.colours[view.Row(0)[0]].rgbRed, 250) << n;    // the map under the white
     EXPECT_EQ(view.colours[view.Row(0)[1]].rgbGreen, 200) << n;  // the overlay over it
   }
+}
+
+// Layers and frames are read only by the readers, which take a named pipe for a file that
+// cannot be opened: the series loads without them instead of waiting for a writer.
+TEST_F(FrameSeriesTest, LayersAndFramesThatAreNamedPipesAreLeftOutWithoutWaiting) {
+  series_ = SeriesFixture(workspace_, "Pohja=MAP.GIF\nPäällys=OVER.BMP\n");
+  std::filesystem::create_directories(series_.LayerDir("taustat"));
+  std::filesystem::create_directories(series_.LayerDir("edustat"));
+  testsupport::NamedPipe background(series_.LayerDir("taustat") / "MAP.GIF");
+  testsupport::NamedPipe overlay(series_.LayerDir("edustat") / "OVER.BMP");
+  series_.AddFrame(0);
+  testsupport::NamedPipe frame(series_.ImageDir() / series_.FrameName(1));
+  series_.AddFrame(2);
+  ASSERT_TRUE(background.created() && overlay.created() && frame.created());
+  SetMessagesAllowed(false);
+  const auto frames = load();
+  EXPECT_EQ(frames->Count(), 2);
+  EXPECT_FALSE(background.opened());
+  EXPECT_FALSE(overlay.opened());
+  EXPECT_FALSE(frame.opened());
 }
 
 TEST_F(FrameSeriesTest, TheAbortFlagEndsLoadingAfterTheCurrentFile) {
