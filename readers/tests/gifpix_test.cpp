@@ -207,6 +207,10 @@ TEST_F(GifReaderTest, BrokenFilesGiveNoImageAndTheirErrorLine) {
       {"version 90a", "GIF90a" + valid.substr(6), 275, "bad version number, not '87a' or '89a'"},
       {"cut in the screen descriptor", valid.substr(0, 10), 278, "failed to read screen descriptor"},
       {"a screen without pixels", "GIF89a" + std::string("\0\0\x04\0\0\0\0;", 8), 278, "failed to read screen descriptor"},
+      {"a screen of 65535 x 65535 (a 4 GB block)", GifBuilder().Screen(65535, 65535, Greys(2)).Image(1, 1, {1}).Trailer().bytes(),
+       279, "logical screen too large"},
+      {"a screen one row beyond 2048 x 2048", GifBuilder().Screen(2048, 2049, Greys(2)).Image(1, 1, {1}).Trailer().bytes(),
+       279, "logical screen too large"},
       {"trailer before any image", GifBuilder().Screen(4, 4, Greys(16)).Trailer().bytes(), 306, "Not enough images in file"},
       {"no trailer", valid.substr(0, valid.size() - 1), 302, "EOF / read error on image data"},
       {"extension without a label", GifBuilder().Screen(4, 4, Greys(16)).Raw("!").bytes(), 313,
@@ -232,6 +236,16 @@ TEST_F(GifReaderTest, ColourTablesCutShortLogBothLines) {
   const std::string local = GifBuilder().Screen(4, 4, Greys(16)).Image(4, 4, Pattern(4, 4, 4), false, Greys(4)).bytes();
   EXPECT_FALSE(ReadBytes(local.substr(0, 13 + 48 + 10 + 5)));
   EXPECT_EQ(Log(), ErrorLine(362, "bad colormap") + ErrorLine(341, "error reading local colormap"));
+}
+
+// The block is the screen's size, whatever the image: 2048 x 2048 (4 MB) is the largest taken.
+TEST_F(GifReaderTest, AScreenOfTheLargestSizeIsTaken) {
+  const auto dib = ReadBytes(GifBuilder().Screen(2048, 2048, Greys(2)).Image(2, 1, {1, 0}).Trailer().bytes());
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->bytes().size(), packed_dib::BlockSize(2048, 2048));
+  EXPECT_EQ(dib->pixel(0, 0), 1);
+  EXPECT_EQ(dib->pixel(2047, 2047), 0);
+  EXPECT_EQ(Log(), "");
 }
 
 // Image data that stops without an end code leaves a pixel short: the bits ran out.
