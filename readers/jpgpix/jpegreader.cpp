@@ -129,6 +129,7 @@ HGLOBAL ReadJpegFile(const char* path) {
   }
   channel.WaitForEnd();
   AwaitExit(task);
+  ForgetTask(task);
   return result.Release();
 }
 
