@@ -220,8 +220,9 @@ HGLOBAL BmpReader::Read() {
 }  // namespace
 
 HGLOBAL ReadBmpFile(const char* path) {
-  // Headers and colour table come in one read; the rows are read in large pieces past it.
-  std::array<BYTE, 4096> headBuffer;
+  // Headers, colour table and the first rows come in one read, so a small file is read whole
+  // by it (and then its end is known without asking); the rows are read in large pieces past it.
+  std::array<BYTE, 32 * 1024> headBuffer;
   readers::FileReader file(headBuffer);
   if (!file.Open(path)) return nullptr;
   return BmpReader(file).Read();
