@@ -117,13 +117,14 @@ HGLOBAL ReadJpegFile(const char* path) {
   NoticeChannel channel;
   if (!channel.IsOpen()) return nullptr;
   const readers::TransferBuffer transfer = readers::TransferBuffer::Create(readers::kTransferBufferBytes);
-  if (transfer.Size() == 0) return nullptr;
+  const std::size_t capacity = transfer.Size();
+  if (capacity == 0) return nullptr;
   const HTASK task = StartConverter(path, transfer, channel);
   if (task <= HANDLE_ERROR_LIMIT) return nullptr;
   const std::optional<DWORD> size = channel.WaitForNotice();
   readers::GlobalBuffer result;
   // The size comes from another program: one beyond the buffer is no image either.
-  if (size && *size >= kSmallestResult && *size <= transfer.Size()) {
+  if (size && *size >= kSmallestResult && *size <= capacity) {
     result = readers::GlobalBuffer(*size);
     if (result && !transfer.CopyOut(result.data(), *size)) result = readers::GlobalBuffer();
   }
