@@ -12,6 +12,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A target's set-up, where it has one; libFuzzer calls it once before the first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -24,6 +26,11 @@ std::vector<std::filesystem::path> Inputs() {
 class FuzzRegressionTest : public ::testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(FuzzRegressionTest, TheInputPassesTheTargetsChecks) {
+  static const bool initialized = [] {
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(nullptr, nullptr);
+    return true;
+  }();
+  (void)initialized;
   std::ifstream in(GetParam(), std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_TRUE(in.good() || in.eof());
