@@ -22,10 +22,13 @@ declare -A seeds=(
   [fuzz_macro]=demo/macros
   [fuzz_transfer]=telvari/fuzz/seeds/transfer
   [fuzz_archive]=paksari/fuzz/seeds
-  [fuzz_profile]=platform/core/fuzz/seeds
+  [fuzz_profile]=platform/core/fuzz/seeds/profile
+  [fuzz_timestamp]=platform/core/fuzz/seeds/timestamp
+  [fuzz_wrappedfile]=orviko/fetch/fuzz/seeds
 )
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_macro fuzz_archive fuzz_transfer fuzz_gif fuzz_bmp fuzz_jpeg)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_timestamp fuzz_macro fuzz_archive fuzz_transfer fuzz_wrappedfile
+                                     fuzz_gif fuzz_bmp fuzz_jpeg)
 
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
