@@ -15,9 +15,10 @@ endif()
 
 # A libFuzzer target, whose LLVMFuzzerTestOneInput checks what it finds with abort():
 #   pilvikko_fuzzer(fuzz_x SOURCES fuzz_x.cpp ... LIBS ...)
-# In the fuzz build it is the program fuzz_x in <build>/fuzz. In a build with tests, the
-# inputs kept in regressions/fuzz_x beside it (each once found a fault) run through the same
-# function as the test program fuzz_x_regressions.
+# In the fuzz build it is the program fuzz_x in <build>/fuzz. In a build with tests it is the
+# test program fuzz_x_regressions, which runs the inputs kept in regressions/fuzz_x beside it
+# (each once found a fault) through the same function, and so also keeps the target building
+# while the code it fuzzes changes.
 function(pilvikko_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   set(regressions "${CMAKE_CURRENT_SOURCE_DIR}/regressions/${name}")
@@ -26,7 +27,7 @@ function(pilvikko_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     pilvikko_runs_outside_program_dir(${name} "${CMAKE_BINARY_DIR}/fuzz")
-  elseif(PILVIKKO_BUILD_TESTS AND EXISTS "${regressions}")
+  elseif(PILVIKKO_BUILD_TESTS)
     pilvikko_test(${name}_regressions
       SOURCES ${F_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/fuzzinput.cpp
               ${PROJECT_SOURCE_DIR}/testsupport/fuzzreplay.cpp

@@ -17,13 +17,17 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
+// None while the target has found nothing.
 std::vector<std::filesystem::path> Inputs() {
   std::vector<std::filesystem::path> inputs;
-  for (const auto& entry : std::filesystem::directory_iterator(FUZZ_REGRESSIONS_DIR)) inputs.push_back(entry.path());
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(FUZZ_REGRESSIONS_DIR, missing))
+    inputs.push_back(entry.path());
   return inputs;
 }
 
 class FuzzRegressionTest : public ::testing::TestWithParam<std::filesystem::path> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegressionTest);
 
 TEST_P(FuzzRegressionTest, TheInputPassesTheTargetsChecks) {
   static const bool initialized = [] {

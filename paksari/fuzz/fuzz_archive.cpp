@@ -12,7 +12,7 @@
 
 #include "paksari/archive.h"
 #include "paksari/extractor.h"
-#include "platform/core/dostime.h"
+#include "platform/core/paths.h"
 #include "platform/core/textcodec.h"
 
 namespace {
@@ -32,7 +32,7 @@ void CheckStamp(const paksari::ArchiveTime& time) {
   if (!time.valid) return;
   Check(time.year >= 0 && time.year <= 9999 && time.month <= 99 && time.day <= 99 && time.hour <= 99 &&
         time.minute <= 99 && time.second <= 99);
-  (void)paksari::ToTimeValue(time);
+  (void)platform::TimeStampToTime(time);
 }
 
 // The entries one by one, their data skipped, as far as the archive goes.

@@ -5,11 +5,12 @@
 // The stream is a sequence of pieces, each chosen by one byte: raw characters; a packet with
 // the sequence number the receiver expects next; a packet with a number of the input's own; a
 // text line. Packets carry their data Code7-coded with a correct check sum, so that the state
-// machine gets past the check. When the stream has been read through, the transfer ends.
+// machine gets past the check. When the stream has been read through, the line is gone.
 //
 // Checked besides the sanitizers: the codings give back what they coded, a packet built by
 // the sender's rules passes the check unchanged, and the receiver puts nothing anywhere but
 // "xfer.tmp" and files directly in the download directory.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -83,19 +84,19 @@ class StreamBuilder {
   int expected_{protocol::NextSequence(protocol::kFirstSequence)};
 };
 
-struct StreamEnded {};
-
 // The program around the receiver: the line is the stream, everything shown goes nowhere.
 class StreamHost final : public TransferHost {
  public:
   StreamHost(std::string stream, std::string downloads) : stream_(std::move(stream)), downloads_(std::move(downloads)) {}
 
   bool readByte(unsigned char& ch) override {
-    if (position_ == stream_.size()) throw StreamEnded{};
+    if (position_ == stream_.size()) return false;
     ch = static_cast<unsigned char>(stream_[position_++]);
     return true;
   }
   bool inputWaiting() override { return position_ < stream_.size(); }
+  bool lineGone() override { return position_ == stream_.size(); }
+  void pause(std::chrono::microseconds) override {}
   void sendBytes(std::string_view) override {}
   void logLine(const std::string&) override {}
   void echo(unsigned char) override {}
@@ -140,10 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const fs::path downloads = scratch / "download";
   fs::create_directories(downloads);
   StreamHost host(StreamBuilder(input).Build(), downloads.string());
-  try {
-    Receiver(host).run();
-  } catch (const StreamEnded&) {
-  }
+  Receiver(host).run();
   CheckAndClearPlacement(scratch, downloads);
   return 0;
 }
