@@ -19,6 +19,7 @@ declare -A seeds=(
   [fuzz_gif]=readers/tests/corpus/gif
   [fuzz_bmp]=readers/tests/corpus/bmp
   [fuzz_jpeg]=readers/tests/corpus/jpeg
+  [fuzz_png]=readers/tests/corpus/png
   [fuzz_macro]=demo/macros
   [fuzz_transfer]=telvari/fuzz/seeds/transfer
   [fuzz_archive]=paksari/fuzz/seeds
@@ -28,7 +29,7 @@ declare -A seeds=(
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_timestamp fuzz_macro fuzz_archive fuzz_transfer fuzz_wrappedfile
-                                     fuzz_gif fuzz_bmp fuzz_jpeg)
+                                     fuzz_gif fuzz_bmp fuzz_jpeg fuzz_png)
 
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
