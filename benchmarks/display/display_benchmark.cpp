@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/displayworkspace.h"
 #include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
@@ -128,17 +129,7 @@ void WriteSettings(const std::string& seriesSettings) {
 const char* kLayers = "Pohja=MAP.GIF\nPäällys=OVER.GIF\n";
 
 void SetUp() {
-  char pattern[] = "/tmp/pilvikko-display-benchmark-XXXXXX";
-  root = mkdtemp(pattern);
-  fs::create_directories(root / "windows");
-  fs::create_directories(root / "work");
-  fs::current_path(root / "work");
-  setenv("PILVIKKO_WINDIR", (root / "windows").c_str(), 1);
-  setenv("PILVIKKO_PROGRAM_DIR", PILVIKKO_PROGRAM_DIR_FOR_BENCHMARKS, 1);
-  setenv("TZ", "EET-2", 1);
-  SetStringLibrary(LoadStringLibrary(kLocaleLetter));
-  ReserveSafetyPool();
-  platform::InstallQtDispatchHook();
+  root = benchmarks::EnterDisplayWorkspace("display-benchmark");
   WriteSeries();
 }
 

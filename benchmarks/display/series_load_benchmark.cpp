@@ -32,6 +32,7 @@
 
 #include "orviko/core/filenames.h"
 #include "orviko/core/imagelist.h"
+#include "benchmarks/support/displayworkspace.h"
 #include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
@@ -173,17 +174,7 @@ void WriteAll() {
 }
 
 void SetUp() {
-  char pattern[] = "/tmp/pilvikko-series-load-benchmark-XXXXXX";
-  root = mkdtemp(pattern);
-  fs::create_directories(root / "windows");
-  fs::create_directories(root / "work");
-  fs::current_path(root / "work");
-  setenv("PILVIKKO_WINDIR", (root / "windows").c_str(), 1);
-  setenv("PILVIKKO_PROGRAM_DIR", PILVIKKO_PROGRAM_DIR_FOR_BENCHMARKS, 1);
-  setenv("TZ", "EET-2", 1);
-  SetStringLibrary(LoadStringLibrary(kLocaleLetter));
-  ReserveSafetyPool();
-  platform::InstallQtDispatchHook();
+  root = benchmarks::EnterDisplayWorkspace("series-load-benchmark");
   WriteAll();
 }
 

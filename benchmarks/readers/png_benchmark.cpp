@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/readerplugin.h"
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"
 #include "readers/imagereader.h"
@@ -106,25 +107,9 @@ fs::path GeneratedDir() {
   return dir;
 }
 
-ReadImageFileProc LoadReader() {
-  const HINSTANCE handle = LoadLibrary("PNGPIX.DLL");
-  if (handle <= HANDLE_ERROR_LIMIT) {
-    std::fprintf(stderr, "cannot load PNGPIX.DLL\n");
-    std::exit(1);
-  }
-  return reinterpret_cast<ReadImageFileProc>(GetProcAddress(handle, kReadImageFileEntry));
-}
-
 void ReadThroughPngpix(benchmark::State& state, const fs::path& path) {
-  static const ReadImageFileProc read = LoadReader();
-  for (auto _ : state) {
-    HGLOBAL image = read(path.c_str());
-    if (!image) {
-      state.SkipWithError("no image");
-      break;
-    }
-    GlobalFree(image);
-  }
+  static const ReadImageFileProc read = benchmarks::LoadReader("PNGPIX.DLL");
+  benchmarks::ReadThroughPlugin(state, read, path.c_str());
 }
 
 // libpng's decoding of the whole file into 8-bit RGB rows: palette and grey expanded, 16-bit

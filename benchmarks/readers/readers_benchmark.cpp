@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "benchmarks/readers/giflibrows.h"
+#include "benchmarks/support/readerplugin.h"
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"
 #include "platform/core/tasks.h"
@@ -41,26 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDjpegOptions = " -colors 128 -dct fast -nosmooth -dither none -bmp -outfile ";
-
-ReadImageFileProc LoadReader(const char* module) {
-  const HINSTANCE handle = LoadLibrary(module);
-  if (handle <= HANDLE_ERROR_LIMIT) {
-    std::fprintf(stderr, "cannot load %s\n", module);
-    std::exit(1);
-  }
-  return reinterpret_cast<ReadImageFileProc>(GetProcAddress(handle, kReadImageFileEntry));
-}
-
-void ReadThroughPlugin(benchmark::State& state, ReadImageFileProc read, const std::string& path) {
-  for (auto _ : state) {
-    HGLOBAL image = read(path.c_str());
-    if (!image) {
-      state.SkipWithError("no image");
-      break;
-    }
-    GlobalFree(image);
-  }
-}
 
 void ReadWithGiflib(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
@@ -293,7 +274,7 @@ void RegisterGifPairs(const fs::path& workspace, ReadImageFileProc gifpix) {
       continue;
     }
     RegisterPair("GIF/" + fs::path(gif).filename().string(), "gifpix",
-                 [=](benchmark::State& state) { ReadThroughPlugin(state, gifpix, gif); }, "giflib",
+                 [=](benchmark::State& state) { benchmarks::ReadThroughPlugin(state, gifpix, gif.c_str()); }, "giflib",
                  [=](benchmark::State& state) { ReadWithGiflib(state, gif); });
   }
 }
@@ -301,7 +282,7 @@ void RegisterGifPairs(const fs::path& workspace, ReadImageFileProc gifpix) {
 void RegisterJpegPairs(ReadImageFileProc jpgpix) {
   for (const std::string& jpeg : CorpusImages("jpeg", ".jpg")) {
     RegisterPair("JPEG/" + fs::path(jpeg).filename().string(), "jpgpix+jpgconv",
-                 [=](benchmark::State& state) { ReadThroughPlugin(state, jpgpix, jpeg); }, "djpeg",
+                 [=](benchmark::State& state) { benchmarks::ReadThroughPlugin(state, jpgpix, jpeg.c_str()); }, "djpeg",
                  [=](benchmark::State& state) { DecodeWithDjpeg(state, jpeg); });
   }
 }
@@ -312,7 +293,7 @@ void RegisterBmpPairs(const fs::path& workspace, ReadImageFileProc bmppix) {
   for (const auto& bmp : bmps) {
     const std::size_t resultBytes = BmpResultBytes(bmp);
     RegisterPair("BMP/" + fs::path(bmp).filename().string(), "bmppix",
-                 [=](benchmark::State& state) { ReadThroughPlugin(state, bmppix, bmp); }, "read+write",
+                 [=](benchmark::State& state) { benchmarks::ReadThroughPlugin(state, bmppix, bmp.c_str()); }, "read+write",
                  [=](benchmark::State& state) { ReadFileAndWriteBlock(state, bmp, resultBytes); });
   }
 }
@@ -338,9 +319,9 @@ void RegisterProcessPairs(const fs::path& workspace, const std::string& gif) {
 
 int main(int argc, char** argv) {
   const fs::path workspace = MakeWorkspace();
-  RegisterGifPairs(workspace, LoadReader("GIFPIX.DLL"));
-  RegisterJpegPairs(LoadReader("JPGPIX.DLL"));
-  RegisterBmpPairs(workspace, LoadReader("BMPPIX.DLL"));
+  RegisterGifPairs(workspace, benchmarks::LoadReader("GIFPIX.DLL"));
+  RegisterJpegPairs(benchmarks::LoadReader("JPGPIX.DLL"));
+  RegisterBmpPairs(workspace, benchmarks::LoadReader("BMPPIX.DLL"));
   RegisterProcessPairs(workspace, (workspace / "generated_1024x1024.gif").string());
 
   std::vector<char*> args = WithDefaultOptions(argc, argv);
