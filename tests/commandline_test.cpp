@@ -4,6 +4,8 @@
 // macro or a file.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "testsupport/programrun.h"
 #include "testsupport/workspace.h"
 
@@ -13,6 +15,8 @@ struct ProgramCase {
   const char* name{""};
   int unknownOptionStatus{0};
 };
+
+void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
 
 constexpr ProgramCase kPrograms[] = {
     {"orviko", 64},    {"telvari", 64},       {"kivaro", 64},    {"paksari", 1},  {"readimage", 1},

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/displayworkspace.h"
 #include "orviko/core/filenames.h"
 #include "orviko/core/imagelist.h"
-#include "benchmarks/support/displayworkspace.h"
 #include "orviko/core/memorypool.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/globalmem.h"
-#include "testsupport/fuzzinput.h"
 #include "readers/pngpix/pngreader.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
