@@ -269,7 +269,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 FileDescriptor OpenInputFile(const std::string& path) {
   // The stat first keeps a device from being opened at all (opening some has effects); the
-  // fstat after the open checks the file actually opened.
+  // fstat after the open checks the file actually opened. O_NONBLOCK only keeps the open from
+  // waiting for a pipe's writer; on the regular file that is kept it changes nothing.
   const auto refuse = [](const struct stat& info) {
     if (S_ISREG(info.st_mode)) return false;
     errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
@@ -279,8 +280,6 @@ FileDescriptor OpenInputFile(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0 || refuse(info)) return {};
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd || ::fstat(fd.get(), &info) != 0 || refuse(info)) return {};
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
   return fd;
 }
 

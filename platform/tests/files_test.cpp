@@ -108,7 +108,6 @@ TEST_F(FilesTest, InputFilesThatCouldBlockAreRefusedAtOnce) {
       EXPECT_EQ(errno, c.error) << c.path;
       continue;
     }
-    EXPECT_EQ(::fcntl(fd.get(), F_GETFL) & O_NONBLOCK, 0) << "still non-blocking: " << c.path;
     EXPECT_NE(::fcntl(fd.get(), F_GETFD) & FD_CLOEXEC, 0) << c.path;
   }
   std::FILE* stream = platform::OpenInputStream(here("link.txt"));
