@@ -1,14 +1,19 @@
 // The save series dialog: its opening and switching rules, saving the settings, new own series
-// sharing or copying the images, identifiers that are taken, the busy save, and "&Talleta" of
-// the select series dialog that opens it.
+// sharing or copying the images, identifiers that are taken, another running copy changing the
+// catalogue meanwhile, the busy save, and "&Talleta" of the select series dialog that opens it.
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "orviko/core/catalogue.h"
 #include "orviko/core/messagewindow.h"
@@ -255,6 +260,51 @@ TEST_F(SaveSeriesTest, ATakenIdentifierIsPassedOver) {
   EXPECT_EQ(namesIn(images("USER6")).size(), 2u);
   EXPECT_EQ(namesIn(images("user4")), std::set<std::string>{"vanha.txt"});
   EXPECT_FALSE(fs::exists(workspace_.root() / "muualla"));
+}
+
+// Another running copy that is changing the catalogue when "&Talleta" is pressed finishes
+// first: the save then counts on from what that copy wrote, and neither loses its series.
+TEST_F(SaveSeriesTest, ASaveWaitsForAnotherCopyChangingTheCatalogue) {
+  writeCatalogue({{"RAD", "R", "Tutka", 2}});
+  put("OmaNimi", "USER");
+  SeriesEntry copy("RAD");
+  show(copy);
+  click(kNewSeries);
+  dialog_->lineEdit(kDescription)->setText("Tämän ikkunan");
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    CatalogueLock lock;
+    const char held = 'x';
+    const bool told = write(ready[1], &held, 1) == 1;
+    // Long enough for a save that does not wait to be over before this copy writes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const ProfileFile ini;
+    ini.PutInt("Sarjat", "OmaLkm", 1);
+    ini.PutInt("Sarjat", "Lkm", 2);
+    ini.PutText("Sarjat", "Sarja2", "USER1");
+    ini.PutText("Sarja.USER1", "Kuvaus", "Toisen ikkunan");
+    _exit(told ? 0 : 1);
+  }
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  click(kSave);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_STREQ(copy.identifier.Text(), "USER2");
+  EXPECT_EQ(get("Sarjat", "OmaLkm"), "2");
+  EXPECT_EQ(get("Sarjat", "Lkm"), "3");
+  EXPECT_EQ(get("Sarjat", "Sarja2"), "USER1");
+  EXPECT_EQ(get("Sarjat", "Sarja3"), "USER2");
+  EXPECT_EQ(get("Sarja.USER1", "Kuvaus"), "Toisen ikkunan");
+  EXPECT_EQ(get("Sarja.USER2", "Kuvaus"), "Tämän ikkunan");
 }
 
 TEST_F(SaveSeriesTest, PeruutaEscapeAndTheCloseBoxSaveNothing) {

@@ -58,6 +58,8 @@ TEST_F(SettingsDialogTest, WithoutKeysItOffersDefaultsAndClosingWritesThem) {
   EXPECT_EQ(key("Tietoliikenne", "Hakuväli"), "0");
   EXPECT_EQ(key("Asetukset", "PoistaVanhat"), "1");
   EXPECT_EQ(key("Tietoliikenne", "KysySarjat"), "-");  // written only when clicked
+  // Written in the order Kuvamäärä, Hakuväli, PoistaVanhat: each new key or section comes last.
+  EXPECT_EQ(ini(), "[Asetukset]\nKuvamäärä=0\nPoistaVanhat=1\n[Tietoliikenne]\nHakuväli=0\n");
 }
 
 TEST_F(SettingsDialogTest, StoredSettingsAreShownAndTheChangesWrittenOnClosing) {
