@@ -19,10 +19,11 @@ sääpalveluun ja kirjautuu sinne, ja tiedostojen vastaanotto.
 
 Ilman -m-valitsinta Telvari ajaa käynnistyessään TELVARI.INI:n [AutoLogin]
 Start-makron (oletus login.tmk) ja sulkeutuessaan End-makron (logout.wsm).
-Sarjaportti, nopeus ja kättely luetaan TELVARI.INI:n osasta [Config]
-(Port: COM1-COM4 eli /dev/ttyS0-/dev/ttyS3, tai laitepolku kuten
-/dev/ttyUSB0); ne asetetaan Kivarolla. Vastaanotetut tiedostot menevät
-[Config] Hakemisto -hakemistoon.
+Linja, nopeus ja kättely luetaan TELVARI.INI:n osasta [Config] (Port:
+COM1-COM4 eli /dev/ttyS0-/dev/ttyS3, laitepolku kuten /dev/ttyUSB0, tai
+verkkolinja tcp:OSOITE:PORTTI tai telnet:OSOITE:PORTTI, jolla nopeus ja
+kättely eivät vaikuta); ne asetetaan Kivarolla. Vastaanotetut tiedostot
+menevät [Config] Hakemisto -hakemistoon.
 
 Paluuarvot:
   0    ikkuna suljettiin

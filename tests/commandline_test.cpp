@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 #include "testsupport/programrun.h"
 #include "testsupport/workspace.h"
@@ -57,6 +58,21 @@ TEST_P(CommandLineTest, AnUnknownDoubleDashWordIsRefused) {
   ASSERT_EQ(refused.status, GetParam().unknownOptionStatus) << refused.err;
   EXPECT_NE(refused.err.find("--SAT"), std::string::npos) << refused.err;
   EXPECT_EQ(refused.out, "");
+}
+
+// What a user looks up in a help and the program offers: every form of the line, every log.
+TEST(CommandHelpTest, NamesEveryFormAndFileTheProgramTakes) {
+  const std::pair<const char*, const char*> named[] = {
+      {"telvari", "tcp:OSOITE:PORTTI"}, {"telvari", "telnet:OSOITE:PORTTI"}, {"telvari", "/dev/ttyUSB0"},
+      {"readimage", "GIFPIX.ERR"},      {"readimage", "BMPPIX.ERR"},          {"readimage", "JPG2BMP.ERR"},
+      {"readimage", "PNGPIX.ERR"},
+  };
+  testsupport::ScopedWorkspace workspace;
+  for (const auto& [program, text] : named) {
+    const testsupport::ProgramRun help =
+        testsupport::RunProgram({std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/" + program, "--help"}, workspace.root());
+    EXPECT_NE(help.out.find(text), std::string::npos) << program << " --help names no " << text << ":\n" << help.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLineTest, ::testing::ValuesIn(kPrograms),

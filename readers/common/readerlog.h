@@ -1,4 +1,5 @@
-// The readers' log files ("GIFPIX.ERR", "BMPPIX.ERR", "JPG2BMP.ERR") in the current directory.
+// The readers' log files ("GIFPIX.ERR", "BMPPIX.ERR", "JPG2BMP.ERR", "PNGPIX.ERR") in the current
+// directory.
 // A log is emptied when its module is loaded and collects the lines of every file read after
 // that; a line is appended by opening for appending, writing and closing, so a log that was
 // removed meanwhile simply stops collecting, and readers working on several files at once never

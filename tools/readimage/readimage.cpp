@@ -25,7 +25,7 @@ Lukee kuvatiedoston sen päätteen mukaisella lukijamoduulilla (GIF: gifpix.so,
 BMP: bmppix.so, JPG: jpgpix.so, PNG: pngpix.so) kuten Orviko ja kirjoittaa lukijan
 palauttaman kuvalohkon (PackedDib: otsake, 256 väriä, 8-bittiset rivit alhaalta
 ylös) tiedostoon KUVA tai vakiotulosteeseen. Lukijan loki (GIFPIX.ERR,
-BMPPIX.ERR, JPG2BMP.ERR) syntyy nykyiseen hakemistoon.
+BMPPIX.ERR, JPG2BMP.ERR, PNGPIX.ERR) syntyy nykyiseen hakemistoon.
 
   --help     näyttää tämän ohjeen
   --version  näyttää ohjelman version
