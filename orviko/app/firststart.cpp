@@ -76,18 +76,24 @@ std::string shownPath(const std::string& path) {
   return path;
 }
 
+// A value the user has set already (by hand, or with Kivaro before the first start) is kept;
+// only what is missing is written.
+bool putMissing(const ProfileFile& ini, const ProfileName& section, const ProfileName& key, const char* value) {
+  return *ini.GetText(section, key, "").Text() != '\0' || ini.PutText(section, key, value);
+}
+
 bool writeOrvikoIni() {
   const ProfileFile ini;
-  bool written = ini.PutText(pn::kSettings, pn::kPresentation, ResString(pn::kPresentationInteractive).Text());
-  for (const IniValue& value : kOrvikoIni) written = ini.PutText(value.section, value.key, value.value) && written;
+  bool written = putMissing(ini, pn::kSettings, pn::kPresentation, ResString(pn::kPresentationInteractive).Text());
+  for (const IniValue& value : kOrvikoIni) written = putMissing(ini, value.section, value.key, value.value) && written;
   return written;
 }
 
 bool writeTelvariIni(const std::string& port) {
   const ProfileFile ini(kTelvariIni);
-  bool written = ini.PutText("Config", "Port", port.c_str());
+  bool written = putMissing(ini, "Config", "Port", port.c_str());
   for (const TelvariValue& value : kTelvariIniValues)
-    written = ini.PutText(value.section, value.key, value.value) && written;
+    written = putMissing(ini, value.section, value.key, value.value) && written;
   return written;
 }
 
@@ -109,7 +115,11 @@ bool IsFirstStart() {
   if (!environmentValue("PILVIKKO_WINDIR").empty()) return false;
   std::error_code error;
   const fs::path ini = fs::path(WindowsDirectory()) / ResString(textnumber::kConfigFileName).Text();
-  return !fs::exists(platform::ResolveCaseInsensitive(ini.string()), error);
+  if (!fs::exists(platform::ResolveCaseInsensitive(ini.string()), error)) return true;
+  // Kivaro opened before Pilvikko writes only the account: without a catalogue section the file
+  // is no installation yet.
+  ProfileFile orviko;
+  return *orviko.FirstKey(pn::kCatalogue).Text() == '\0';
 }
 
 StarterInstallation CreateStarterInstallation(const std::vector<std::string>& serialDevices) {
@@ -120,6 +130,7 @@ StarterInstallation CreateStarterInstallation(const std::vector<std::string>& se
   starter.port = serialDevices.empty() ? kDefaultPort : platform::PortNameForDevice(serialDevices.front());
   if (!platform::EnsureWindowsDirectory()) return starter;
   starter.written = writeOrvikoIni() && writeTelvariIni(starter.port);
+  starter.port = ProfileFile(kTelvariIni).GetText("Config", "Port", starter.port.c_str()).Text();
   copyMacros();
   return starter;
 }

@@ -9,7 +9,7 @@
 class QWidget;
 
 // True when the Windows directory is the user's own (no $PILVIKKO_WINDIR, which every test and
-// every hand-made installation sets) and holds no ORVIKO.INI.
+// every hand-made installation sets) and holds no ORVIKO.INI, or one without a catalogue.
 bool IsFirstStart();
 
 struct StarterInstallation {
@@ -20,8 +20,9 @@ struct StarterInstallation {
 };
 
 // Writes ORVIKO.INI (the working directories, the fetch command, no series yet), TELVARI.INI
-// (the first of `serialDevices`, COM1 when there is none, and the macros' names) and copies the
-// macros of the program directory's macros/ into the current directory, keeping any there.
+// (the first of `serialDevices`, COM1 when there is none, and the macros' names; values set
+// there already are kept) and copies the macros of the program directory's macros/ into the
+// current directory, keeping any there.
 StarterInstallation CreateStarterInstallation(const std::vector<std::string>& serialDevices);
 
 // The one message, over `owner` (the main window), that tells the user what was made and that

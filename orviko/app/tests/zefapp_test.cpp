@@ -316,6 +316,29 @@ TEST_F(FirstStartTest, MakesAStarterInstallationAndSaysSoInOneMessage) {
   EXPECT_EQ(testsupport::readFile(workspace_.cwd() / "login.tmk"), "# oma\n");
 }
 
+// Kivaro, opened from the menu before Pilvikko, writes only the account into ORVIKO.INI: that
+// is still no installation. What the user set is kept, in a TELVARI.INI made by hand too.
+TEST_F(FirstStartTest, SettingsWrittenBeforeTheFirstStartAreKept) {
+  fs::create_directories(settings());
+  testsupport::writeFile(settings() / "ORVIKO.INI", "[Tietoliikenne]\nK\xc3\xa4ytt\xc3\xa4j\xc3\xa4=oma\nSalasana=\n");
+  const std::string telvari = "[Config]\nPort=tcp:127.0.0.1:6400\n[AutoLogin]\nNumber=1\n";
+  testsupport::writeFile(settings() / "TELVARI.INI", telvari);
+  ZEFApp app("Pilvikko", true, "");
+  ModalTexts modals(app);
+  EXPECT_EQ(app.Run(), kExitClosed);
+
+  ASSERT_EQ(modals.texts().size(), 1) << modals.texts().join('|').toStdString();
+  EXPECT_TRUE(modals.texts().front().contains("tcp:127.0.0.1:6400")) << modals.texts().front().toStdString();
+  const std::string orviko = testsupport::readFile(settings() / "ORVIKO.INI");
+  for (const char* line : {"K\xc3\xa4ytt\xc3\xa4j\xc3\xa4=oma", "Kuvat=KUVAT", "Komento=telvari -mhaku.tmk"})
+    EXPECT_NE(orviko.find(line), std::string::npos) << line << " in\n" << orviko;
+  const std::string written = testsupport::readFile(settings() / "TELVARI.INI");
+  for (const char* line : {"Port=tcp:127.0.0.1:6400", "Number=1", "Hakemisto=SIIRTO", "Start=login.tmk"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+  EXPECT_EQ(written.find("Port=COM"), std::string::npos) << written;
+  EXPECT_TRUE(fs::is_regular_file(workspace_.cwd() / "haku.tmk"));
+}
+
 TEST_F(FirstStartTest, AWindowsDirectoryOfItsOwnIsNeverAFirstStart) {
   setenv("PILVIKKO_WINDIR", workspace_.windir().c_str(), 1);
   ZEFApp app("Pilvikko", true, "");
