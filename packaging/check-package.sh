@@ -29,6 +29,8 @@ for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libi
   grep -q "$library" <<<"$depends" || fail "no dependency on $library"
 done
 
+[ "$(dpkg-deb -f "$deb" Recommends)" = "xdg-utils" ] || fail "xdg-utils not recommended"
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for program in orviko telvari kivaro paksari readimage; do
