@@ -91,10 +91,25 @@ bool sameName(std::string_view a, unsigned number) {
   return trimmedLower(a) == trimmedLower(ResString(static_cast<int>(number)).Text());
 }
 
-// A file from the service may set any key, but not the command line that the program runs
-// to fetch: that stays the installation's own.
+struct OwnKey {
+  unsigned section{0};
+  unsigned key{0};
+};
+
+// A file from the service may set any key but these, which stay the installation's own: the
+// command line that the program runs to fetch, and the directories that the filing writes
+// into and deletes from (the download directory's every file is taken as an arrival).
+constexpr OwnKey kInstallationKeys[] = {
+    {pn::kTransfer, pn::kTransferCommand},        {pn::kTransfer, pn::kTransferDownloadDir},
+    {pn::kCatalogue, pn::kCatalogueImagesBase},   {pn::kCatalogue, pn::kCatalogueBackgroundsBase},
+    {pn::kCatalogue, pn::kCatalogueForegroundsBase}, {pn::kCatalogue, pn::kCatalogueProductLists},
+    {pn::kCatalogue, pn::kCatalogueUpdates},
+};
+
 bool mayImport(std::string_view section, std::string_view key) {
-  return !(sameName(section, pn::kTransfer) && sameName(key, pn::kTransferCommand));
+  return std::none_of(std::begin(kInstallationKeys), std::end(kInstallationKeys), [&](const OwnKey& own) {
+    return sameName(section, own.section) && sameName(key, own.key);
+  });
 }
 
 bool directoryInUse(const std::string& directory) {

@@ -209,6 +209,21 @@ TEST_F(CatalogueTest, ImportSectionsCopiesListedSectionsButNotTheFetchCommand) {
   EXPECT_EQ(ini.GetInt("Ohitettu", "A", 0), 0);  // the list ends at the first gap
 }
 
+// The keys that say where the filing writes and what it deletes stay the installation's own,
+// however the service's file spells them.
+TEST_F(CatalogueTest, ImportSectionsLeavesTheStoreDirectoriesAlone) {
+  const std::string own = "[Tietoliikenne]\nHakemisto=SIIRTO\n[Sarjat]\nKuvat=KUVAT\nTaustat=TAUSTAT\n"
+                          "Edustat=EDUSTAT\nLuettelot=LUETTELO\nPäivitykset=PAIVITYS\n";
+  writeConfig(own);
+  writeFile(workspace_.cwd() / "ASETUS",
+            "[Osiot]\n1=TIETOLIIKENNE\n2=sarjat\n"
+            "[TIETOLIIKENNE]\nhakemisto=/home\n"
+            "[sarjat]\nKUVAT=../../kuvat\nTaustat=/etc\nEdustat=..\nLuettelot=.\n"
+            "P\xE4ivitykset=../.config/autostart\nLkm=0\n");
+  ImportSections("ASETUS");
+  EXPECT_EQ(config(), own + "Lkm=0\n");
+}
+
 // A file from the service in Windows-1252: its names and values arrive in ORVIKO.INI as UTF-8,
 // and ORVIKO.INI's own lines, a stray Windows-1252 one among them, stay as they were.
 TEST_F(CatalogueTest, ImportSectionsWritesWindows1252ValuesAsUtf8) {

@@ -245,3 +245,21 @@ TEST_F(FilingTest, ACopyThatDoesNotKeepTheStoreFilesNothing) {
 }
 
 }  // namespace
+
+// A settings file from the service cannot move the directories that the filing writes into or
+// empties: the updates stay in the store, and the files of the directory it names are not
+// taken as arrivals (and deleted).
+TEST_F(FilingTest, ASettingsFileCannotMoveTheStoreOrTheDownloadDirectory) {
+  writeStore({kRadar});
+  fs::create_directories(workspace_.root() / "ULKONA");
+  fs::create_directories(store("KUVAT/R"));
+  testsupport::writeFile(store("KUVAT/R/oma.doc"), "oma");
+  arrive("W1", wrapped("KZ_INI", "A.INI", "[Osiot]\n1=Sarjat\n2=Tietoliikenne\n[Sarjat]\nPäivitykset=../ULKONA\n"
+                                          "[Tietoliikenne]\nHakemisto=KUVAT/R\n"), twelve());
+  file();
+  arrive("W2", wrapped("KZ_ASENNUS", "PAKETTI.ARC", "paketti"), twelve());
+  file();
+  EXPECT_TRUE(fs::is_empty(workspace_.root() / "ULKONA"));
+  EXPECT_EQ(contentsOf(store("PAIVITYS/PAKETTI.ARC")), "paketti");
+  EXPECT_EQ(contentsOf(store("KUVAT/R/oma.doc")), "oma");
+}
