@@ -7,21 +7,15 @@
 #include "paksari/commandline.h"
 #include "paksari/extractor.h"
 #include "paksari/texts.h"
+#include "platform/core/files.h"
 
 namespace paksari {
 
 namespace {
 
-// A directory opens for reading on Linux but is no archive, and -d must never remove one.
-std::FILE* openArchive(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  struct stat info {};
-  if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
-}
+// Only a regular file is an archive: a directory must never be removed by -d, a named pipe
+// would wait for a writer and a device such as /dev/zero would read as entries without end.
+std::FILE* openArchive(const std::string& name) { return platform::OpenInputStream(name); }
 
 }  // namespace
 

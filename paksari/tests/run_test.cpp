@@ -1,6 +1,7 @@
 #include "paksari/run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -45,15 +46,19 @@ TEST_F(RunPaksariTest, AWrongCommandLineShowsTheUsageAndEndsWithOne) {
   }
 }
 
+// A named pipe would wait for a writer and a device such as /dev/zero would read as entries
+// without end: neither is an archive.
 TEST_F(RunPaksariTest, AnArchiveThatCannotBeOpenedEndsWithFour) {
   fs::create_directory("ADIR");
-  for (const char* name : {"MISSING.ARC", "ADIR"}) {
+  ASSERT_EQ(::mkfifo("PIPE.ARC", 0600), 0);
+  for (const char* name : {"MISSING.ARC", "ADIR", "PIPE.ARC", "/dev/zero"}) {
     RecordingSurface surface;
     EXPECT_EQ(RunPaksari({"-d", name, "out"}, surface), 4);
     EXPECT_EQ(surface.events, (std::vector<std::string>{std::string("open ") + name,
                                                          "message Paksari Can't open archive File"}));
   }
   EXPECT_TRUE(fs::is_directory("ADIR"));
+  EXPECT_TRUE(fs::is_fifo("PIPE.ARC"));
   EXPECT_FALSE(fs::exists("out"));
 }
 
