@@ -13,6 +13,7 @@
 #include "platform/core/messages.h"
 #include "readers/common/filereader.h"
 #include "readers/common/globalbuffer.h"
+#include "readers/common/largestpicture.h"
 #include "readers/common/readerlog.h"
 #include "readers/gifpix/lzwdecoder.h"
 #include "readers/imagereader.h"
@@ -46,11 +47,6 @@ constexpr ErrorLine kBadCodeSize{650, "bad LZW minimum code size"};
 constexpr ErrorLine kOutOfMemoryImage{676, "Out of Memory"};
 
 constexpr std::size_t kFileChunk = 32768;
-// The image block is the logical screen's size whatever the file holds, so a file of a few
-// dozen bytes could ask for gigabytes. Screens are held to 2048 x 2048 pixels (a 4 MB block):
-// four times the largest pictures the package is used with (1024 x 1024), over eight times
-// the largest JPEG its transfer buffer admits (800 x 600).
-constexpr std::uint64_t kLargestImageBlock = packed_dib::BlockSize(2048, 2048);
 constexpr int kWantedImage = 1;
 
 constexpr BYTE kImageIntroducer = ',';
@@ -267,7 +263,7 @@ void GifDecoder::ReadHeaderAndScreen() {
   const BYTE aspect = screen[6];  // the background index (screen[5]) is not used
   // A screen without pixels would make an image without pixels, which no caller can show.
   if (screenWidth_ == 0 || screenHeight_ == 0) return Error(kNoScreenDescriptor);
-  if (packed_dib::BlockSize(screenWidth_, screenHeight_) > kLargestImageBlock) return Error(kScreenTooLarge);
+  if (packed_dib::BlockSize(screenWidth_, screenHeight_) > readers::kLargestPictureBlock) return Error(kScreenTooLarge);
   if (flags & kColourTableFlag) ReadColourMap(globalMap_, globalColourCount_, kBadGlobalColormap);
   if (!error_ && aspect != 0 && aspect != kSquarePixelsAspect)
     Message("warning - non-square pixels");

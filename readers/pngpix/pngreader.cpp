@@ -14,6 +14,7 @@
 #include "platform/core/messages.h"
 #include "readers/common/filereader.h"
 #include "readers/common/globalbuffer.h"
+#include "readers/common/largestpicture.h"
 #include "readers/common/readerlog.h"
 #include "readers/imagereader.h"
 #include "readers/pngpix/colourquantiser.h"
@@ -169,14 +170,14 @@ HGLOBAL PngDecoder::Decode() {
   return image_.Release();
 }
 
-// The result's limit is the other readers' one, a block of 32-bit size; it is checked here,
-// from the header, before anything is allocated for the picture.
+// The result's limit is the GIF reader's one; it is checked here, from the header, before
+// anything is allocated for the picture.
 bool PngDecoder::ReadHeader() {
   png_read_info(png_, info_);
   int interlace = PNG_INTERLACE_NONE;
   png_get_IHDR(png_, info_, &format_.width, &format_.height, &format_.bitDepth, &format_.colourType, &interlace,
                nullptr, nullptr);
-  if (packed_dib::BlockSize(format_.width, format_.height) > UINT32_MAX) {
+  if (packed_dib::BlockSize(format_.width, format_.height) > readers::kLargestPictureBlock) {
     Error("image too large");
     return false;
   }

@@ -4,11 +4,14 @@
 // tried to allocate what the header asks for would meet the limit and say "out of memory" in
 // its log; instead it refuses the file with its own line, or reads it within the bound.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/resource.h>
 
 #include <cctype>
+#include <csetjmp>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "readers/tests/readertest.h"
 
@@ -64,6 +67,35 @@ std::string HugeJpeg(const char* corpusFile) {
   return bytes;
 }
 
+// A palette picture of one colour: its data deflate to about a thousandth, so the file is
+// small and whole, and only its size asks for much.
+std::string UniformPng(unsigned width, unsigned height) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t count) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), count);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[] = {{0, 0, 0}, {255, 255, 255}};
+  png_set_PLTE(png, info, palette, 2);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  std::vector<png_byte> row(width);
+  for (unsigned y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 std::vector<CraftedFile> CraftedFiles() {
   return {
       {"gif_screen_65535x65535", "GIFPIX.DLL", "GIFPIX.ERR", BigScreenGif(65535, 65535), false, "logical screen too large"},
@@ -74,6 +106,8 @@ std::vector<CraftedFile> CraftedFiles() {
       {"bmp_8bit_65535x65535", "BMPPIX.DLL", "BMPPIX.ERR", BmpHeader(65535, 65535, 8), false, "Unexpected end of file"},
       {"bmp_4bit_widest", "BMPPIX.DLL", "BMPPIX.ERR", BmpHeader(0x7FFFFFFF, 1, 4), false, "Unexpected end of file"},
       {"bmp_8bit_tallest", "BMPPIX.DLL", "BMPPIX.ERR", BmpHeader(1, 0x7FFFFFFF, 8), false, "Unexpected end of file"},
+      {"png_8000x8000_whole", "PNGPIX.DLL", "PNGPIX.ERR", UniformPng(8000, 8000), false, "image too large"},
+      {"png_2048x2048_whole", "PNGPIX.DLL", "PNGPIX.ERR", UniformPng(2048, 2048), true, ""},
       {"jpeg_baseline_65500x65500", "JPGPIX.DLL", "JPG2BMP.ERR", HugeJpeg("ljt_testorig.jpg"), false, "Memory buffer too small"},
       {"jpeg_progressive_65500x65500", "JPGPIX.DLL", "JPG2BMP.ERR", HugeJpeg("syn_progressive.jpg"), false, "Memory buffer too small"},
   };

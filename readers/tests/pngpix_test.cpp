@@ -367,8 +367,9 @@ TEST_F(PngReaderTest, DamagedFilesGiveNoImageAndTheirLogLine) {
   }
 }
 
-// The block must have a 32-bit size, as for every reader, and a file cannot hold more image
-// data than deflate can pack into it: both are refused from the header, before any allocation.
+// The block may not pass the GIF reader's largest one (2048 x 2048), and a file cannot hold
+// more image data than deflate can pack into it: both are refused from the header, before any
+// allocation.
 TEST_F(PngReaderTest, OversizedPicturesAreRefusedFromTheHeader) {
   const std::string good = readertest::ReadText(PngCorpus() / "pngs_basn0g08.png");
   const struct {
@@ -377,7 +378,9 @@ TEST_F(PngReaderTest, OversizedPicturesAreRefusedFromTheHeader) {
   } cases[] = {
       {70000, 70000, "image too large"},
       {65536, 65536, "image too large"},
-      {20000, 20000, "file too short for its image data"},
+      {20000, 20000, "image too large"},
+      {2049, 2048, "image too large"},
+      {2048, 2048, "file too short for its image data"},
   };
   for (const auto& c : cases) {
     testsupport::writeFile(workspace_.cwd() / "PNGPIX.ERR", "");
