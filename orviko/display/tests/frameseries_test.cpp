@@ -221,8 +221,9 @@ TEST_F(FrameSeriesTest, LayersAreMergedIntoEveryFrameAndCountedInTheProgress) {
 }
 
 // Layers and frames are read only by the readers, which take a named pipe for a file that
-// cannot be opened: the series loads without them instead of waiting for a writer.
-TEST_F(FrameSeriesTest, LayersAndFramesThatAreNamedPipesAreLeftOutWithoutWaiting) {
+// cannot be opened, and so is a frame's text: the series loads without them instead of
+// waiting for a writer.
+TEST_F(FrameSeriesTest, LayersFramesAndTextsThatAreNamedPipesAreLeftOutWithoutWaiting) {
   series_ = SeriesFixture(workspace_, "Pohja=MAP.GIF\nPäällys=OVER.BMP\n");
   std::filesystem::create_directories(series_.LayerDir("taustat"));
   std::filesystem::create_directories(series_.LayerDir("edustat"));
@@ -230,14 +231,16 @@ TEST_F(FrameSeriesTest, LayersAndFramesThatAreNamedPipesAreLeftOutWithoutWaiting
   testsupport::NamedPipe overlay(series_.LayerDir("edustat") / "OVER.BMP");
   series_.AddFrame(0);
   testsupport::NamedPipe frame(series_.ImageDir() / series_.FrameName(1));
-  series_.AddFrame(2);
-  ASSERT_TRUE(background.created() && overlay.created() && frame.created());
+  series_.AddFrame(2, 4, 3, nullptr, false);
+  testsupport::NamedPipe text(series_.ImageDir() / series_.FrameName(2, "TXT"));
+  ASSERT_TRUE(background.created() && overlay.created() && frame.created() && text.created());
   SetMessagesAllowed(false);
   const auto frames = load();
   EXPECT_EQ(frames->Count(), 2);
   EXPECT_FALSE(background.opened());
   EXPECT_FALSE(overlay.opened());
   EXPECT_FALSE(frame.opened());
+  EXPECT_FALSE(text.opened());
 }
 
 TEST_F(FrameSeriesTest, TheAbortFlagEndsLoadingAfterTheCurrentFile) {
