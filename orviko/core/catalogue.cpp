@@ -18,6 +18,7 @@
 #include "orviko/core/profilenames.h"
 #include "orviko/core/textnumbers.h"
 #include "platform/core/paths.h"
+#include "platform/core/textcodec.h"
 #include "platform/core/windir.h"
 
 namespace pn = profilename;
@@ -77,14 +78,11 @@ std::string productFilePath(std::string_view name) {
   return std::filesystem::current_path(error).string() + "/" + path;
 }
 
+// Folded as the profile layer folds names, so that "PÄIVITYKSET" is the key "Päivitykset".
 std::string trimmedLower(std::string_view name) {
   const std::size_t first = name.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
-  name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
-  std::string result(name);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
+  return platform::FoldCase(name.substr(first, name.find_last_not_of(" \t") - first + 1));
 }
 
 bool sameName(std::string_view a, unsigned number) {

@@ -219,7 +219,7 @@ TEST_F(CatalogueTest, ImportSectionsLeavesTheStoreDirectoriesAlone) {
             "[Osiot]\n1=TIETOLIIKENNE\n2=sarjat\n"
             "[TIETOLIIKENNE]\nhakemisto=/home\n"
             "[sarjat]\nKUVAT=../../kuvat\nTaustat=/etc\nEdustat=..\nLuettelot=.\n"
-            "P\xE4ivitykset=../.config/autostart\nLkm=0\n");
+            "P\xC4IVITYKSET=../.config/autostart\nLkm=0\n");
   ImportSections("ASETUS");
   EXPECT_EQ(config(), own + "Lkm=0\n");
 }
