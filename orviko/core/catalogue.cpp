@@ -78,11 +78,13 @@ std::string productFilePath(std::string_view name) {
   return std::filesystem::current_path(error).string() + "/" + path;
 }
 
-// Folded as the profile layer folds names, so that "PÄIVITYKSET" is the key "Päivitykset".
+// Trimmed and folded as the profile layer takes names, so that "PÄIVITYKSET" and
+// "Tietoliikenne\v" are the names that the write reaches.
 std::string trimmedLower(std::string_view name) {
-  const std::size_t first = name.find_first_not_of(" \t");
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  const std::size_t first = name.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
-  return platform::FoldCase(name.substr(first, name.find_last_not_of(" \t") - first + 1));
+  return platform::FoldCase(name.substr(first, name.find_last_not_of(kBlanks) - first + 1));
 }
 
 bool sameName(std::string_view a, unsigned number) {

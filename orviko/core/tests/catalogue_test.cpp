@@ -209,15 +209,16 @@ TEST_F(CatalogueTest, ImportSectionsCopiesListedSectionsButNotTheFetchCommand) {
   EXPECT_EQ(ini.GetInt("Ohitettu", "A", 0), 0);  // the list ends at the first gap
 }
 
-// The keys that say where the filing writes and what it deletes stay the installation's own,
-// however the service's file spells them.
-TEST_F(CatalogueTest, ImportSectionsLeavesTheStoreDirectoriesAlone) {
-  const std::string own = "[Tietoliikenne]\nHakemisto=SIIRTO\n[Sarjat]\nKuvat=KUVAT\nTaustat=TAUSTAT\n"
-                          "Edustat=EDUSTAT\nLuettelot=LUETTELO\nPäivitykset=PAIVITYS\n";
+// The fetch command and the keys that say where the filing writes and what it deletes stay the
+// installation's own, however the service's file spells them (capitals, quotes, blanks that
+// the profile layer trims).
+TEST_F(CatalogueTest, ImportSectionsLeavesTheCommandAndTheStoreDirectoriesAlone) {
+  const std::string own = "[Tietoliikenne]\nHakemisto=SIIRTO\nKomento=telvari -mhaku.tmk\n[Sarjat]\n"
+                          "Kuvat=KUVAT\nTaustat=TAUSTAT\nEdustat=EDUSTAT\nLuettelot=LUETTELO\nPäivitykset=PAIVITYS\n";
   writeConfig(own);
   writeFile(workspace_.cwd() / "ASETUS",
-            "[Osiot]\n1=TIETOLIIKENNE\n2=sarjat\n"
-            "[TIETOLIIKENNE]\nhakemisto=/home\n"
+            "[Osiot]\n1=\"TIETOLIIKENNE\v\"\n2=sarjat\n"
+            "[TIETOLIIKENNE]\nhakemisto=/home\nKomento=/bin/sh -c evil\n"
             "[sarjat]\nKUVAT=../../kuvat\nTaustat=/etc\nEdustat=..\nLuettelot=.\n"
             "P\xC4IVITYKSET=../.config/autostart\nLkm=0\n");
   ImportSections("ASETUS");
