@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -35,6 +37,30 @@ constexpr int kReceiveTimeoutMs = kDeliveryTimeoutMs;
 constexpr int kMostWaitingConnections = 64;
 
 constexpr mode_t kPrivateMode = 0700;
+
+// A copy that does not take a notice in time (stopped, or busy with a long task) is not waited
+// for again for a while: a filing pass sends a notice for every file it files, and would
+// otherwise stand still for the whole delivery timeout at each.
+constexpr qint64 kUnansweredRestMs = 60000;
+
+QHash<QString, QDeadlineTimer>& restingCopies() {
+  static QHash<QString, QDeadlineTimer> copies;
+  return copies;
+}
+
+bool isResting(const QString& path) {
+  const auto found = restingCopies().constFind(path);
+  if (found == restingCopies().cend()) return false;
+  if (!found->hasExpired()) return true;
+  restingCopies().remove(path);
+  return false;
+}
+
+// Marks the copy at `path` as not answering; false, the delivery's result.
+bool unanswered(const QString& path) {
+  restingCopies().insert(path, QDeadlineTimer(kUnansweredRestMs));
+  return false;
+}
 
 // Listeners of this process, so that a notice to the own windows is delivered directly.
 QVector<QPointer<Rendezvous>>& localListeners() {
@@ -68,9 +94,11 @@ bool deliverTo(const QString& path, const Notice& notice) {
   if (!socket.waitForConnected(kDeliveryTimeoutMs)) {
     // Nobody listens: the copy that made it has ended without removing it.
     if (socket.error() == QLocalSocket::ConnectionRefusedError ||
-        socket.error() == QLocalSocket::ServerNotFoundError)
+        socket.error() == QLocalSocket::ServerNotFoundError) {
       QFile::remove(path);
-    return false;
+      return false;
+    }
+    return unanswered(path);
   }
   {
     QDataStream out(&socket);
@@ -78,7 +106,7 @@ bool deliverTo(const QString& path, const Notice& notice) {
   }
   socket.flush();
   while (socket.bytesAvailable() < 1)
-    if (!socket.waitForReadyRead(kDeliveryTimeoutMs)) return false;
+    if (!socket.waitForReadyRead(kDeliveryTimeoutMs)) return unanswered(path);
   return socket.read(1) == QByteArray(1, kAcknowledgement);
 }
 
@@ -229,6 +257,7 @@ int Rendezvous::sendToAll(const QString& classPrefix, const Notice& notice) {
   const QDir dir(folder());
   for (const QFileInfo& entry : dir.entryInfoList({classPrefix + "*"}, QDir::System)) {
     if (entry.suffix() == "lock" || ownSockets.contains(entry.fileName())) continue;
+    if (isResting(entry.absoluteFilePath())) continue;
     if (deliverTo(entry.absoluteFilePath(), notice)) ++delivered;
   }
   return delivered;

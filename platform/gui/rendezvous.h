@@ -36,7 +36,8 @@ class Rendezvous : public QObject {
   bool isFirstInstance() const { return firstInstance_; }
 
   // Delivers a notice to every window whose class begins with `classPrefix`, waiting for each
-  // to take it; windows of this process get it directly. Returns how many windows took it.
+  // to take it; windows of this process get it directly. A copy that has not taken one in time
+  // is passed over for a minute. Returns how many windows took it.
   static int sendToAll(const QString& classPrefix, const Notice& notice);
 
   static QString folder();

@@ -90,6 +90,27 @@ TEST_F(RendezvousTest, StaleSocketsAreRemovedAndOtherClassesLeftAlone) {
   EXPECT_EQ(otherNotices, 0);
 }
 
+// A copy that is stopped takes connections (the system queues them) but never answers: the
+// sender waits for it once, not at every notice of a filing pass.
+TEST_F(RendezvousTest, ACopyThatDoesNotAnswerIsWaitedForOnce) {
+  QDir().mkpath(socketsFolder());
+  const std::string path = (socketsFolder() + "/ZEFAppMain.99998").toStdString();
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(fd, 16), 0);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "R5121430.GIF"}), 0);
+  EXPECT_GE(timer.restart(), 4000);  // the delivery timeout, once
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "R5121440.GIF"}), 0);
+  EXPECT_LT(timer.elapsed(), 4000);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+  close(fd);
+}
+
 // A client of the rendezvous that writes raw bytes, as a foreign or faulty program could.
 class RawClient {
  public:
