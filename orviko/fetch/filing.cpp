@@ -60,6 +60,9 @@ constexpr std::time_t kRecordedTimeAhead = 2;
 // filing never takes up as an arrival.
 constexpr const char* kUnwrappedProfilePrefix = ".orviko-";
 constexpr const char* kNeverReceived = "0";
+// A settings or product file is read whole: a few kilobytes are real, one that claims
+// gigabytes would be unwrapped onto the disk and then exhaust the memory.
+constexpr off_t kLargestProfileBytes = 1 << 20;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
 bool passRunning = false;
@@ -281,8 +284,13 @@ class FilingPass {
   }
 
   // A settings file's sections are copied into ORVIKO.INI, a product file installs its series;
-  // either is then deleted. One that does not read as a profile changes nothing.
+  // either is then deleted. One that does not read as a profile, or is too large to be one,
+  // changes nothing.
   bool applyProfile(WrappedArrival& arrival, const KindRule& rule) {
+    struct stat info {};
+    if (fstat(arrival.file.get(), &info) != 0 ||
+        info.st_size - static_cast<off_t>(arrival.header.contentOffset) > kLargestProfileBytes)
+      return true;
     const std::string name = kUnwrappedProfilePrefix + arrival.newName;
     if (!WriteUnwrapped(arrival, download_, name)) return false;
     const std::string path = inDownload(name);

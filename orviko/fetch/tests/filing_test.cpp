@@ -149,6 +149,18 @@ TEST_F(FilingTest, ASettingsFileIsImportedOnlyWhenItReadsAsSettings) {
   EXPECT_TRUE(downloadNames().empty());
 }
 
+// A settings file is a few kilobytes: one of megabytes is not read (one that claimed
+// gigabytes was unwrapped onto the disk whole and then ran out of memory).
+TEST_F(FilingTest, ASettingsFileOfMegabytesChangesNothing) {
+  writeStore({kRadar});
+  std::string comments;
+  while (comments.size() <= (1u << 20)) comments += "; kommentti\n";
+  arrive("W1", wrapped("KZ_INI", "A.INI", "[Osiot]\n1=Hakemisto.R\n[Hakemisto.R]\nHae=8\n" + comments), twelve());
+  file();
+  EXPECT_EQ(value("Hakemisto.R", "Hae"), "");
+  EXPECT_TRUE(downloadNames().empty());
+}
+
 // What cannot be filed is deleted without a trace: an unknown tag, a name that is no plain
 // name, a letter that is no letter or digit.
 TEST_F(FilingTest, RefusedWrappedFilesAreKeptOutOfEveryDirectory) {
