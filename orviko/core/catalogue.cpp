@@ -100,9 +100,12 @@ struct OwnKey {
 // command line that the program runs to fetch, and the directories that the filing writes
 // into and deletes from (the download directory's every file is taken as an arrival).
 constexpr OwnKey kInstallationKeys[] = {
-    {pn::kTransfer, pn::kTransferCommand},        {pn::kTransfer, pn::kTransferDownloadDir},
-    {pn::kCatalogue, pn::kCatalogueImagesBase},   {pn::kCatalogue, pn::kCatalogueBackgroundsBase},
-    {pn::kCatalogue, pn::kCatalogueForegroundsBase}, {pn::kCatalogue, pn::kCatalogueProductLists},
+    {pn::kTransfer, pn::kTransferCommand},
+    {pn::kTransfer, pn::kTransferDownloadDir},
+    {pn::kCatalogue, pn::kCatalogueImagesBase},
+    {pn::kCatalogue, pn::kCatalogueBackgroundsBase},
+    {pn::kCatalogue, pn::kCatalogueForegroundsBase},
+    {pn::kCatalogue, pn::kCatalogueProductLists},
     {pn::kCatalogue, pn::kCatalogueUpdates},
 };
 
