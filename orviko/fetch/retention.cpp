@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <limits>
 #include <new>
@@ -77,16 +78,20 @@ void deleteImage(const std::string& directory, const std::string& name) {
   ::unlink(platform::ResolveCaseInsensitive(text).c_str());
 }
 
-void applyTo(const std::string& directory, const RetentionRule& rule, std::time_t now,
+// The images are deleted where the listing found them: the directory as it is spelled on disk.
+void applyTo(const std::string& seriesDirectory, const RetentionRule& rule, std::time_t now,
              std::vector<ImageFileRecord>& records) {
+  const std::string directory = platform::ResolveCaseInsensitive(platform::ToSlashes(seriesDirectory));
   const int count = ListImageFiles(directory, &records, IsImageFileName, std::numeric_limits<int>::max());
   for (int i = 0; i < count; ++i)
     if (expired(rule, records[static_cast<std::size_t>(i)], count - i, now))
       deleteImage(directory, records[static_cast<std::size_t>(i)].name);
 }
 
+// The filing finds a letter's directory in either case, as the display lists it.
 bool sameLastCharacter(std::string_view a, std::string_view b) {
-  return !a.empty() && !b.empty() && a.back() == b.back();
+  return !a.empty() && !b.empty() &&
+         std::toupper(static_cast<unsigned char>(a.back())) == std::toupper(static_cast<unsigned char>(b.back()));
 }
 
 }  // namespace

@@ -77,6 +77,24 @@ TEST_F(RetentionTest, ATargetLimitsThePassToTheSeriesOfItsLetter) {
   EXPECT_EQ(images("S"), std::vector<std::string>{imageName('S', 2)});
 }
 
+// Directories found on disk in the other case (an installation copied from a system that
+// ignores case) are cleaned as their series': a letter's directory, as the filing's target
+// and without one, and the images' base.
+TEST_F(RetentionTest, DirectoriesInTheOtherCaseAreCleanedAsTheirSeries) {
+  writeStore({{"RAD", "R", "Tutka"}}, "", "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=1\n");
+  const std::vector<std::string> newest{imageName('r', 2)};
+  addImages("r", 3);
+  retain("./KUVAT/r");
+  EXPECT_EQ(images("r"), newest);
+  addImages("r", 3);
+  retain();
+  EXPECT_EQ(images("r"), newest);
+  addImages("r", 3);
+  fs::rename(store("KUVAT"), store("kuvat"));
+  retain();
+  EXPECT_EQ(namesIn(store("kuvat/r")), newest);
+}
+
 // Retention deletes nothing when switched off, in a copy that does not keep the store, or
 // where a setting is damaged.
 TEST_F(RetentionTest, NothingIsDeletedWhenRetentionIsOffOrItsValueDamaged) {
