@@ -33,18 +33,23 @@ class MainWindowFetchTest : public MainWindowTest {
 
 // Qt leaves a window under its window-modal dialog enabled; the tick still waits, so no fetch
 // falls due and starts while the user answers a dialog (here one that an interval set while
-// it is open makes due at once).
+// it is open makes due at once): F9, F2 and the about dialog.
 TEST_F(MainWindowFetchTest, NoFetchStartsWhileADialogOfTheWindowIsOpen) {
   catalogue("Interaktiivinen");
   ZEFAppMain& window = open("RAD");
-  for (int command : {commandnumber::kSelectSeries, commandnumber::kAbout}) {
+  for (int command : {commandnumber::kProgramSettings, commandnumber::kSelectSeries, commandnumber::kAbout}) {
     FetchState during = FetchState::Fetching;
     testsupport::WhenNextModalAppears([&](QWidget* dialog) {
       EXPECT_TRUE(window.isEnabled());
       window.Fetch().SetInterval(1);
       tickTen(window);
       during = window.Fetch().State();
-      coretest::CloseModal(dialog);
+      // The settings dialog closes only with its Ok; the others are cancelled.
+      if (command == commandnumber::kProgramSettings) {
+        QTest::keyClick(dialog, Qt::Key_Return);
+      } else {
+        coretest::CloseModal(dialog);
+      }
     });
     window.Command(command, 0);
     EXPECT_EQ(during, FetchState::Waiting) << command;
