@@ -70,9 +70,11 @@ TerminalSize ReadTerminalSize() {
 
 int ReadMacroDelay() { return std::max(readInt(kConfig, "MacroDelay", 2), 0); }
 
+// A directory that exists in other capitals (an installation copied from a system that ignores
+// case) is the one meant: the main program files from that one.
 std::string ReadDownloadDirectory() {
   std::string directory = platform::ToSlashes(readText(kConfig, "Hakemisto", "."));
-  return directory.empty() ? "." : directory;
+  return directory.empty() ? "." : platform::ResolveCaseInsensitive(directory);
 }
 
 std::string ReadStartMacro() { return readText(kAutoLogin, "Start", "login.tmk"); }

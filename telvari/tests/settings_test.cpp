@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "telvari/commandline.h"
 #include "telvari/settings.h"
 #include "testsupport/workspace.h"
@@ -66,6 +68,18 @@ TEST(PortSettingsTest, SpeedIndexOutsideTheTableLeavesNoSpeed) {
   EXPECT_EQ(telvari::ReadPortSettings().dcb.BaudRate, 0u);
   EXPECT_EQ(telvari::SpeedIndexOf(CBR_56000), 10);
   EXPECT_EQ(telvari::kSpeedTable[10].label, std::string("57600"));
+}
+
+// An installation copied from a system that ignores case: the download directory on disk in
+// other capitals is the one meant, as the main program, which files from it, finds it.
+TEST(PortSettingsTest, TheDownloadDirectoryIsFoundInAnotherCase) {
+  testsupport::ScopedWorkspace workspace;
+  std::filesystem::create_directories(workspace.cwd() / "pilvi" / "siirto");
+  testsupport::writeFile(workspace.windir() / "TELVARI.INI",
+                         "[Config]\nHakemisto=" + (workspace.cwd() / "PILVI" / "SIIRTO").string() + "\n");
+  EXPECT_EQ(telvari::ReadDownloadDirectory(), (workspace.cwd() / "pilvi" / "siirto").string());
+  testsupport::writeFile(workspace.windir() / "TELVARI.INI", "[Config]\nHakemisto=Pilvi\\Siirto\n");
+  EXPECT_EQ(telvari::ReadDownloadDirectory(), "pilvi/siirto");
 }
 
 TEST(CommandLineTest, MacroOptionOrAutomaticMode) {
