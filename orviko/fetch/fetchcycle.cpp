@@ -167,7 +167,9 @@ void FetchCycle::startFetch() {
   if (*command.Text() == '\0' || !canFetch_) return;
   ResString letters(kFixedLetters);
   if (config.GetInt(pn::kTransfer, pn::kTransferAskSeries, 0) != 0) {
-    if (FetchDialog(owner_, letters).Run() == commandnumber::kCancel) return;
+    // Only Ok fetches: a dialog ended unanswered (a termination signal closing the program)
+    // must not start the modem program behind it.
+    if (FetchDialog(owner_, letters).Run() != commandnumber::kOk) return;
   } else {
     letters.Append(ServiceSeriesLetters().c_str());
   }

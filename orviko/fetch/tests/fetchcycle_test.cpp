@@ -7,6 +7,7 @@
 #include "platform/comm/tests/ptypair.h"
 #include "platform/core/wintypes.h"
 #include "platform/gui/templatedialog.h"
+#include "platform/gui/terminationsignals.h"
 #include "testsupport/childprocess.h"
 #include "testsupport/modaldriver.h"
 
@@ -158,15 +159,22 @@ TEST_F(FetchCycleTest, TheFirstPassesComeWithTheThirdTickAndNotWhileBusy) {
   EXPECT_TRUE(fs::exists(store("KUVAT/R/R5121440.GIF")));
 }
 
+// Peruuta cancels the fetch, and so does a dialog ended unanswered (as a termination signal
+// ends it, on its way to closing the program).
 TEST_F(FetchCycleTest, TheFetchDialogChoosesTheProductsOrCancelsTheFetch) {
   writeStore({{"SAT", "S", "Satelliitti"}, kRadar}, "Komento=puuttuva.exe\nKysySarjat=1\n");
   auto cycle = keepingCycle();
-  testsupport::WhenNextModalAppears([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-  cycle->FetchNow();
-  EXPECT_EQ(cycle->State(), FetchState::Fetching);
-  EXPECT_EQ(fetchList(), "(none)");
-  tick(*cycle);
-  EXPECT_EQ(cycle->State(), FetchState::Idle);
+  const std::function<void(QWidget*)> cancels[] = {
+      [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+      [](QWidget*) { platform::DismissModalDialogs(); }};
+  for (const auto& cancel : cancels) {
+    testsupport::WhenNextModalAppears(cancel);
+    cycle->FetchNow();
+    EXPECT_EQ(cycle->State(), FetchState::Fetching);
+    EXPECT_EQ(fetchList(), "(none)");
+    tick(*cycle);
+    EXPECT_EQ(cycle->State(), FetchState::Idle);
+  }
 
   testsupport::WhenNextModalAppears([](QWidget* window) {
     auto* dialog = qobject_cast<platform::TemplateDialog*>(window);
