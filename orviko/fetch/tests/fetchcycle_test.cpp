@@ -3,6 +3,8 @@
 // retention passes.
 #include <QTest>
 
+#include <functional>
+
 #include "orviko/fetch/tests/fetchtest.h"
 #include "platform/comm/tests/ptypair.h"
 #include "platform/core/wintypes.h"
