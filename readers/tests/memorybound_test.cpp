@@ -8,11 +8,11 @@
 #include <sys/resource.h>
 
 #include <cctype>
-#include <csetjmp>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "readers/tests/pngtestfiles.h"
 #include "readers/tests/readertest.h"
 
 namespace {
@@ -70,30 +70,16 @@ std::string HugeJpeg(const char* corpusFile) {
 // A palette picture of one colour: its data deflate to about a thousandth, so the file is
 // small and whole, and only its size asks for much.
 std::string UniformPng(unsigned width, unsigned height) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t count) {
-        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), count);
-      },
-      nullptr);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[] = {{0, 0, 0}, {255, 255, 255}};
-  png_set_PLTE(png, info, palette, 2);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  std::vector<png_byte> row(width);
-  for (unsigned y = 0; y < height; ++y) png_write_row(png, row.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return readertest::WritePng([&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[] = {{0, 0, 0}, {255, 255, 255}};
+    png_set_PLTE(png, info, palette, 2);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    std::vector<png_byte> row(width);
+    for (unsigned y = 0; y < height; ++y) png_write_row(png, row.data());
+  });
 }
 
 std::vector<CraftedFile> CraftedFiles() {

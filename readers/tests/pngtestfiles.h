@@ -26,7 +26,10 @@ struct PngFields {
   std::vector<BYTE> rows;  // every row as libpng stores it, top row first, without filter bytes
 };
 
-inline std::string MakePng(const PngFields& fields) {
+// A PNG file in a string, written by libpng: `write` sets the header and writes the rows
+// (nothing on libpng's error).
+template <typename Write>
+std::string WritePng(Write write) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -40,26 +43,32 @@ inline std::string MakePng(const PngFields& fields) {
         static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), count);
       },
       nullptr);
-  png_set_IHDR(png, info, fields.width, fields.height, fields.bitDepth, fields.colourType,
-               fields.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!fields.palette.empty())
-    png_set_PLTE(png, info, fields.palette.data(), static_cast<int>(fields.palette.size()));
-  if (!fields.paletteAlpha.empty())
-    png_set_tRNS(png, info, fields.paletteAlpha.data(), static_cast<int>(fields.paletteAlpha.size()), nullptr);
-  if (fields.transparentColour) {
-    png_color_16 colour = *fields.transparentColour;
-    png_set_tRNS(png, info, nullptr, 0, &colour);
-  }
-  png_write_info(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
-  std::vector<png_bytep> rows;
-  for (unsigned y = 0; y < fields.height; ++y)
-    rows.push_back(const_cast<png_bytep>(fields.rows.data() + y * rowBytes));
-  png_write_image(png, rows.data());
+  write(png, info);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+inline std::string MakePng(const PngFields& fields) {
+  return WritePng([&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, fields.width, fields.height, fields.bitDepth, fields.colourType,
+                 fields.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!fields.palette.empty())
+      png_set_PLTE(png, info, fields.palette.data(), static_cast<int>(fields.palette.size()));
+    if (!fields.paletteAlpha.empty())
+      png_set_tRNS(png, info, fields.paletteAlpha.data(), static_cast<int>(fields.paletteAlpha.size()), nullptr);
+    if (fields.transparentColour) {
+      png_color_16 colour = *fields.transparentColour;
+      png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
+    png_write_info(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<png_bytep> rows;
+    for (unsigned y = 0; y < fields.height; ++y)
+      rows.push_back(const_cast<png_bytep>(fields.rows.data() + y * rowBytes));
+    png_write_image(png, rows.data());
+  });
 }
 
 // A picture as libpng decodes it: 8-bit red, green, blue and alpha, samples as stored (no gamma),
