@@ -195,7 +195,9 @@ class NetworkLine final : public CommLine {
   void receive() {
     if (fd_ < 0 || connecting_) return;
     const std::size_t room = inQueueSize_ - std::min<std::size_t>(input_.size(), inQueueSize_);
-    if (room == 0) {
+    // A far end that keeps asking for options but never reads the refusals would have them
+    // pile up without end: its input waits until they have gone out.
+    if (room == 0 || output_.size() >= outQueueSize_) {
       // Level-triggered: the notifier would fire on and on until the queue has room again.
       readNotifier_->setEnabled(false);
       return;

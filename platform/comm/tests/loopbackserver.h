@@ -43,6 +43,11 @@ class LoopbackServer {
   void send(const std::string& bytes) const {
     ASSERT_EQ(::send(connection_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
   }
+  // Sends what the connection takes now, without waiting; returns how much that was.
+  std::size_t offer(const std::string& bytes) const {
+    const ssize_t n = ::send(connection_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
   // What the line has sent, waiting until at least `atLeast` bytes are there.
   std::string receive(std::size_t atLeast) const {
     std::string bytes;

@@ -172,4 +172,24 @@ TEST_F(NetworkLineTest, ATelnetLineRefusesOptionsAndDoublesThe255) {
   EXPECT_EQ(server_.receive(4), "a\xFF\xFF" "b");
 }
 
+// Each request is refused, but a far end that never reads the refusals must not make them
+// pile up in the line: its requests wait in the connection instead.
+TEST_F(NetworkLineTest, RefusalsNobodyReadsDoNotPileUp) {
+  ASSERT_GE(open("telnet"), 0);
+  std::string requests;
+  for (int i = 0; i < 100000; ++i) requests += "\xFF\xFD\x01";
+  std::size_t offered = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (offered < (32u << 20) && std::chrono::steady_clock::now() < end) {
+    offered += server_.offer(requests);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    char buffer[256];
+    ReadComm(id_, buffer, sizeof buffer);
+  }
+  COMSTAT status;
+  GetCommError(id_, &status);
+  // The line's queue and what the connection itself holds unsent.
+  EXPECT_LT(status.cbOutQue, 8u << 20) << offered << " bytes of requests offered";
+}
+
 }  // namespace
