@@ -78,6 +78,7 @@ class ModemProgram final : public MacroHost, public TransferHost {
   void showProgress(int percent) override;
   void showCount(unsigned long number, unsigned long total) override;
   bool stopRequested() const override { return abortRequested_ || quitPending_; }
+  bool terminationRequested() const override { return terminating_; }
   void clearAbortRequest() override { abortRequested_ = false; }
   void closeAfterTransferIfPending() override { postCloseIfPending(); }
   std::string downloadDirectory() const override { return downloadDirectory_; }

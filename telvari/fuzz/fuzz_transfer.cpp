@@ -108,6 +108,7 @@ class StreamHost final : public TransferHost {
   ProgramMode mode() const override { return mode_; }
   void setMode(ProgramMode mode) override { mode_ = mode; }
   bool stopRequested() const override { return false; }
+  bool terminationRequested() const override { return false; }
   void clearAbortRequest() override {}
   void closeAfterTransferIfPending() override {}
   std::string downloadDirectory() const override { return downloads_; }

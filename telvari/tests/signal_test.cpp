@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/comm/tests/ptypair.h"
+#include "telvari/transfer/packetcodec.h"
+#include "telvari/transfer/receiver.h"
 #include "testsupport/childprocess.h"
 #include "testsupport/workspace.h"
 
@@ -81,6 +83,42 @@ TEST_F(SignalTest, InAutomaticModeTheEndMacroRunsWithAShortLimit) {
   telvari->signal(SIGTERM);
   EXPECT_NE(sentUpTo("ATH\r").find("ATH\r"), std::string::npos);
   EXPECT_EQ(telvari->wait(seconds(20)), 0);
+}
+
+// A sender that falls silent in the middle of a file, or keeps sending text that is never a
+// packet, would hold the transfer for its time-outs (25 s and 50 s): the signal ends it at
+// once, with the end packets a stop sends.
+TEST_F(SignalTest, ATransferEndsAtOnceWhateverTheSenderDoes) {
+  struct Case {
+    const char* what{""};
+    std::string afterHeader;
+  };
+  const Case cases[] = {
+      {"a silent sender", ""},
+      {"text without an end", "|" + std::string(2000, 'x')},
+  };
+  writeSettings("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto telvari = start("-m");
+    // The start packet is offered until the port is open and the transfer answers it; a
+    // repeated one is ignored.
+    const std::string ready2 = protocol::BuildPacket(protocol::kTypeReady, 2);
+    std::string sent;
+    for (int attempt = 0; attempt < 50 && sent.find(ready2) == std::string::npos; ++attempt) {
+      pty_.send(BuildTrigger());
+      sent += pty_.receive(1, std::chrono::milliseconds(200));
+    }
+    ASSERT_NE(sent.find(ready2), std::string::npos);
+    const std::string ready3 = protocol::BuildPacket(protocol::kTypeReady, 3);
+    pty_.send(protocol::BuildPacket(protocol::kTypeHeader, 2, protocol::EncodeCode7("a.bin 100000 19951203120000")));
+    ASSERT_NE(sentUpTo(ready3).find(ready3), std::string::npos);
+    pty_.send(c.afterHeader);
+    telvari->signal(SIGTERM);
+    const std::string stop = protocol::BuildPacket(protocol::kTypeEnd, 3);
+    EXPECT_NE(sentUpTo(stop).find(stop), std::string::npos);
+    EXPECT_EQ(telvari->wait(seconds(5)), 0);
+  }
 }
 
 }  // namespace

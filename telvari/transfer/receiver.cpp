@@ -143,6 +143,7 @@ bool Receiver::receivePacket(std::string& body) {
       host_.pumpMessages(false);
       sincePump = 0;
     }
+    if (host_.terminationRequested()) return false;
     const auto now = Clock::now();
     if (arrived) {
       lastCharacter = now;
@@ -189,14 +190,10 @@ char Receiver::acceptPacket(char expected) {
   int budget = kErrorBudget;
   std::string body;
   while (true) {
-    if (host_.stopRequested()) {
-      sendControl(kTypeEnd);
-      for (int i = 1; i < kEndPacketRepeats; ++i) resendControl();
-      host_.logLine(Text(TextId::UserStop));
-      host_.clearAbortRequest();
-      return kTypeEnd;
-    }
+    if (host_.stopRequested()) return stopOnRequest();
     if (!receivePacket(body)) {
+      // A silent or babbling line would hold a termination signal up for its time-outs.
+      if (host_.terminationRequested()) return stopOnRequest();
       host_.logLine(Text(TextId::LineBroken));
       return kTypeEnd;
     }
@@ -248,6 +245,14 @@ char Receiver::acceptPacket(char expected) {
       return kTypeEnd;
     }
   }
+}
+
+char Receiver::stopOnRequest() {
+  sendControl(kTypeEnd);
+  for (int i = 1; i < kEndPacketRepeats; ++i) resendControl();
+  host_.logLine(Text(TextId::UserStop));
+  host_.clearAbortRequest();
+  return kTypeEnd;
 }
 
 void Receiver::handleHeader(const std::string& data) {

@@ -31,6 +31,7 @@ class Receiver {
 
   bool receivePacket(std::string& body);
   char acceptPacket(char expected);
+  char stopOnRequest();
   void sendControl(char type);
   void resendControl();
   void handleHeader(const std::string& data);

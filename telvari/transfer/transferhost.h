@@ -38,6 +38,8 @@ class TransferHost {
   virtual void setMode(ProgramMode mode) = 0;
   // The user asked to abort the transfer or to close the program.
   virtual bool stopRequested() const = 0;
+  // A termination signal asked the program to end: it does not wait for the next packet.
+  virtual bool terminationRequested() const = 0;
   virtual void clearAbortRequest() = 0;
   virtual void closeAfterTransferIfPending() = 0;
   // TELVARI.INI [Config] Hakemisto.
