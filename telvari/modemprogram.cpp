@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <QApplication>
 #include <QIcon>
@@ -226,9 +227,20 @@ void ModemProgram::sendBytes(std::string_view bytes) {
     }
     const auto now = std::chrono::steady_clock::now();
     if (count > 0) lastProgress = now;
-    else if (now - lastProgress > kSendGiveUp) return;
+    else if (now - lastProgress > kSendGiveUp || terminating_) return;
+    else if (!sendWaiting_) keepWindowLive();
     sent += static_cast<std::size_t>(count);
   }
+}
+
+// While the line takes nothing the window goes on. The port is not polled meanwhile, so that
+// nothing received starts a transfer, with sends of its own, in the middle of this send.
+void ModemProgram::keepWindowLive() {
+  sendWaiting_ = true;
+  const bool wasPolling = std::exchange(pollBusy_, true);
+  QApplication::processEvents(QEventLoop::AllEvents);
+  pollBusy_ = wasPolling;
+  sendWaiting_ = false;
 }
 
 void ModemProgram::typed(unsigned char byte) {

@@ -91,6 +91,7 @@ class ModemProgram final : public MacroHost, public TransferHost {
   void postQuit(int exitCode);
   void closePort();
   void showPortError(const std::string& text);
+  void keepWindowLive();
   void updateMenus();
 
   PortSettings port_;
@@ -108,6 +109,7 @@ class ModemProgram final : public MacroHost, public TransferHost {
   bool abortRequested_{false};
   bool autoMode_{false};
   bool pollBusy_{false};
+  bool sendWaiting_{false};
   bool quitPosted_{false};
   bool terminating_{false};
   int exitCode_{0};

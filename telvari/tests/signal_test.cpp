@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/comm/tests/ptypair.h"
 #include "telvari/transfer/packetcodec.h"
@@ -70,6 +71,19 @@ TEST_F(SignalTest, ARunningMacroEndsAtItsNextStepOrWait) {
     telvari->signal(c.signal);
     EXPECT_EQ(telvari->wait(seconds(10)), 0) << testsupport::readFile(workspace_.root() / "telvari.out");
   }
+}
+
+// A line that takes nothing more (the far end reads nothing, flow control held off) keeps a
+// TRANSMIT trying for a while; the signal does not wait for it to give up.
+TEST_F(SignalTest, ATransmitIntoALineThatTakesNothingEndsAtOnce) {
+  writeSettings("");
+  writeMacro("case.tmk", "TRANSMIT \"running\"\nSET s = \"" + std::string(1000, 'x') +
+                             "\"\n: again\nTRANSMIT $s\nGOTO again\n");
+  const auto telvari = start("-mcase.tmk");
+  ASSERT_NE(sentUpTo("running").find("running"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  telvari->signal(SIGTERM);
+  EXPECT_EQ(telvari->wait(seconds(3)), 0);
 }
 
 // In automatic mode the close runs the End macro, which hangs up the modem; an End macro that
