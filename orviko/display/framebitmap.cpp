@@ -11,7 +11,6 @@
 #include "orviko/core/textnumbers.h"
 #include "orviko/display/readerplugincache.h"
 #include "platform/core/globalmem.h"
-#include "platform/core/modules.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 
-#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/textcodec.h"
 #include "telvari/settings.h"
