@@ -87,6 +87,32 @@ std::unique_ptr<FrameBitmap> LoadLayer(const ResString& name, FrameReadAhead& re
   return layer;
 }
 
+// An image file of the load and the entry that names it.
+struct FrameFile {
+  const FrameEntry* entry{nullptr};
+  std::string path;
+};
+
+// Queues the files in the order they are dealt with, the layers first, then the selected
+// frames newest first; other cores may read them ahead, while everything the user sees
+// follows this order. Returns the frames' files in that order.
+std::vector<FrameFile> queueReads(const FrameList& list, const platform::DirectoryNames& texts,
+                                  FrameReadAhead& reads) {
+  for (const std::string& layer : {LayerPath(list.foregroundLayer, list.foregroundDirectory),
+                                   LayerPath(list.backgroundLayer, list.backgroundDirectory)})
+    if (!layer.empty()) reads.Add(layer);
+  std::vector<FrameFile> files;
+  for (int i = 1; i <= list.count && i <= FrameSeries::kMaxFrames; ++i) {
+    const FrameEntry* entry = list.frames[list.count - i].get();
+    if (!entry || !entry->selected) continue;
+    // Named as the directory listing found it.
+    std::string path = JoinPath(texts.Directory(), entry->fileName.Text()).Text();
+    reads.Add(path);
+    files.push_back({entry, std::move(path)});
+  }
+  return files;
+}
+
 }  // namespace
 
 FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, const bool& abort,
@@ -99,26 +125,8 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   // One listing of the image directory's text files serves every frame: its text is found
   // there without regard to case, with no scan of the directory per file.
   const platform::DirectoryNames texts(platform::ToSlashes(list.imageDirectory.Text()), IsTextFileName);
-
-  // The files in the order they are dealt with, the layers first; other cores may read them
-  // ahead, while everything the user sees follows this order here.
   FrameReadAhead reads;
-  for (const std::string& layer : {LayerPath(list.foregroundLayer, list.foregroundDirectory),
-                                   LayerPath(list.backgroundLayer, list.backgroundDirectory)})
-    if (!layer.empty()) reads.Add(layer);
-  struct FrameFile {
-    const FrameEntry* entry{nullptr};
-    std::string path;
-  };
-  std::vector<FrameFile> files;
-  for (int i = 1; i <= list.count && i <= kMaxFrames; ++i) {
-    const FrameEntry* entry = list.frames[list.count - i].get();
-    if (!entry || !entry->selected) continue;
-    // Named as the directory listing found it.
-    std::string path = JoinPath(texts.Directory(), entry->fileName.Text()).Text();
-    reads.Add(path);
-    files.push_back({entry, std::move(path)});
-  }
+  const std::vector<FrameFile> files = queueReads(list, texts, reads);
 
   const auto overlay = LoadLayer(list.foregroundLayer, reads, whiteKey, shown);
   const auto background = LoadLayer(list.backgroundLayer, reads, whiteKey, shown);
