@@ -76,21 +76,34 @@ void MacroInterpreter::requestStop() {
 
 bool MacroInterpreter::run(const std::string& fileName) {
   if (running_ || host_.mode() != ProgramMode::Terminal) return false;
+  // Set before the run dialog opens: a second run asked for while it is up is refused.
   running_ = true;
-  std::string name = fileName;
-  if (name.empty()) name = host_.chooseMacroFile().value_or("");
-  if (name.empty() || !file_.open(MacroFilePath(name))) {
+  if (!openMacroFile(fileName)) {
     running_ = false;
     return true;
   }
-
   const std::int32_t delay = ReadMacroDelay();
+  beginRun();
+  runCommands(delay);
+  endRun();
+  return (ending_ == Ending::Command || ending_ == Ending::Stopped) && failFlag_ == 0;
+}
+
+bool MacroInterpreter::openMacroFile(const std::string& fileName) {
+  std::string name = fileName;
+  if (name.empty()) name = host_.chooseMacroFile().value_or("");
+  return !name.empty() && file_.open(MacroFilePath(name));
+}
+
+void MacroInterpreter::beginRun() {
   host_.showMacroMenus(true);
   variables_.clear();
   callDepth_ = 0;
   failFlag_ = 0;
   ending_ = Ending::None;
+}
 
+void MacroInterpreter::runCommands(std::int32_t delay) {
   while (ending_ == Ending::None && !stopRequested_) {
     waitTenths(delay);
     if (stopRequested_) break;
@@ -105,7 +118,9 @@ bool MacroInterpreter::run(const std::string& fileName) {
     host_.addHistoryLine(historyLine());
     execute();
   }
+}
 
+void MacroInterpreter::endRun() {
   file_.close();
   variables_.clear();
   host_.showMacroMenus(false);
@@ -119,7 +134,6 @@ bool MacroInterpreter::run(const std::string& fileName) {
   host_.setMode(ProgramMode::Terminal);
   host_.showMacroCaption(false);
   host_.closeAfterMacroIfPending();
-  return (ending_ == Ending::Command || ending_ == Ending::Stopped) && failFlag_ == 0;
 }
 
 ParseResult MacroInterpreter::readCommand() {

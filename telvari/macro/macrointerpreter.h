@@ -28,6 +28,13 @@ class MacroInterpreter {
  private:
   enum class Ending { None, Command, Stopped, EndOfFile, Error };
 
+  // `fileName`, or the one the user chooses when it is empty; false when none opens.
+  bool openMacroFile(const std::string& fileName);
+  void beginRun();
+  // One command a step, each after the delay, until the macro ends or is stopped.
+  void runCommands(std::int32_t delay);
+  // Leaves the macro mode whichever way the run ended; a stop clears FailFlag.
+  void endRun();
   void execute();
   ParseResult readCommand();
   void reportParseResult(ParseResult result);
