@@ -178,19 +178,8 @@ void MacroInterpreter::execute() {
     case Keyword::TestZ: failFlag_ = static_cast<std::uint16_t>(variables_.numberOf(first)); break;
     case Keyword::Fail: failFlag_ = 1; break;
     case Keyword::Success: failFlag_ = 0; break;
-    case Keyword::OnFail:
-      if (failFlag_ != 0) {
-        failFlag_ = 0;
-        jump(false);
-      }
-      break;
-    case Keyword::OnSuccess:
-      failFlag_ = failFlag_ == 0 ? 1 : 0;
-      if (failFlag_ != 0) {
-        failFlag_ = 0;
-        jump(false);
-      }
-      break;
+    case Keyword::OnFail: jumpTakingFlag(failFlag_ != 0); break;
+    case Keyword::OnSuccess: jumpTakingFlag(failFlag_ == 0); break;
     case Keyword::Goto: jump(true); break;
     case Keyword::Call: call(); break;
     case Keyword::Return: returnFromCall(); break;
@@ -206,6 +195,18 @@ void MacroInterpreter::execute() {
     case Keyword::Comment:
     case Keyword::None: break;
   }
+}
+
+bool MacroInterpreter::hasParameters(std::size_t count, TextId complaint) {
+  if (command_.count() == count) return true;
+  logText(complaint);
+  return false;
+}
+
+// ONFAIL and ONSUCCESS take the flag: it is clear after them whether they jump or not.
+void MacroInterpreter::jumpTakingFlag(bool taken) {
+  failFlag_ = 0;
+  if (taken) jump(false);
 }
 
 void MacroInterpreter::set() {
@@ -248,10 +249,7 @@ MacroValue MacroInterpreter::combinedValue() {
 }
 
 void MacroInterpreter::getIni() {
-  if (command_.count() != 4) {
-    logText(TextId::GetIniParameterCount);
-    return;
-  }
+  if (!hasParameters(4, TextId::GetIniParameterCount)) return;
   for (const MacroValue& parameter : command_.parameters) {
     if (parameter.kind != ValueKind::String) {
       logText(TextId::GetIniParameterType);
@@ -276,10 +274,7 @@ void MacroInterpreter::transmit(bool lineFeed) {
 }
 
 void MacroInterpreter::wait() {
-  if (command_.count() != 1) {
-    logText(TextId::WaitParameterCount);
-    return;
-  }
+  if (!hasParameters(1, TextId::WaitParameterCount)) return;
   waitTenths(variables_.numberOf(command_.parameter(0)));
 }
 
@@ -292,8 +287,7 @@ void MacroInterpreter::waitTenths(std::int32_t tenths) {
 }
 
 void MacroInterpreter::waitFor() {
-  if (command_.count() != 2) {
-    logText(TextId::WaitForParameterCount);
+  if (!hasParameters(2, TextId::WaitForParameterCount)) {
     failFlag_ = 1;
     return;
   }
@@ -317,10 +311,7 @@ void MacroInterpreter::waitFor() {
 }
 
 void MacroInterpreter::jump(bool allowEmptyLabel) {
-  if (command_.count() != 1) {
-    logText(TextId::JumpParameterCount);
-    return;
-  }
+  if (!hasParameters(1, TextId::JumpParameterCount)) return;
   const std::string label = variables_.textOf(command_.parameter(0)).substr(0, kMaxNameText);
   if (label.empty() && !allowEmptyLabel) return;
   file_.reopen();
@@ -347,10 +338,7 @@ void MacroInterpreter::call() {
 }
 
 void MacroInterpreter::returnFromCall() {
-  if (command_.count() != 0) {
-    logText(TextId::ReturnParameterCount);
-    return;
-  }
+  if (!hasParameters(0, TextId::ReturnParameterCount)) return;
   if (callDepth_ < 1) {
     callDepth_ = 1;
     callStack_[0] = kNoCallLine;
@@ -375,20 +363,14 @@ void MacroInterpreter::showMessage() {
 }
 
 void MacroInterpreter::showTimedMessage() {
-  if (command_.count() != 2) {
-    logText(TextId::TMessageParameterCount);
-    return;
-  }
+  if (!hasParameters(2, TextId::TMessageParameterCount)) return;
   const std::int32_t tenths = variables_.numberOf(command_.parameter(0));
   const std::string text = variables_.displayTextOf(command_.parameter(1)).substr(0, kMaxNameText);
   host_.timedMessage(text, WaitMilliseconds(tenths));
 }
 
 void MacroInterpreter::promptUser() {
-  if (command_.count() != 2) {
-    logText(TextId::PromptParameterCount);
-    return;
-  }
+  if (!hasParameters(2, TextId::PromptParameterCount)) return;
   const int variable =
       variables_.findOrCreate(variables_.textOf(command_.parameter(0)).substr(0, kMaxNameText));
   const std::string text = variables_.textOf(command_.parameter(1)).substr(0, kMaxNameText);

@@ -36,6 +36,9 @@ class MacroInterpreter {
   // Leaves the macro mode whichever way the run ended; a stop clears FailFlag.
   void endRun();
   void execute();
+  // True when the command has `count` parameters; otherwise logs `complaint`.
+  bool hasParameters(std::size_t count, TextId complaint);
+  void jumpTakingFlag(bool taken);
   ParseResult readCommand();
   void reportParseResult(ParseResult result);
   void logText(TextId id);
