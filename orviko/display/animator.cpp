@@ -65,6 +65,20 @@ void showLikeMainWindow(QWidget* window, const QWidget* mainWindow, Activation a
   }
 }
 
+// The series keeps where its text window stood, relative to the main window, with its size and
+// font, so that it opens there again.
+void storeTextWindowPlace(const ProfileFile& ini, const ResString& section, const TextWindow& window,
+                          const QRect& main) {
+  using namespace profilename;
+  const QPoint at = window.frameGeometry().topLeft();
+  ini.PutInt(section, kSeriesTextX, at.x() - main.left());
+  ini.PutInt(section, kSeriesTextY, at.y() - main.top());
+  ini.PutInt(section, kSeriesTextWidth, window.width());
+  ini.PutInt(section, kSeriesTextHeight, window.height());
+  ini.PutInt(section, kSeriesTextSize, window.SizeChoice());
+  ini.PutInt(section, kSeriesTextFont, window.FamilyChoice());
+}
+
 }  // namespace
 
 int PlaybackStepInterval(int intervalMs, double refreshRate) {
@@ -393,13 +407,7 @@ void ZEFAppAnimator::ToggleTextWindow(bool closed) {
   if (textWindow_) {
     TextWindow* closing = textWindow_;
     textWindow_ = nullptr;
-    const QPoint at = closing->frameGeometry().topLeft();
-    ini.PutInt(section, kSeriesTextX, at.x() - main.left());
-    ini.PutInt(section, kSeriesTextY, at.y() - main.top());
-    ini.PutInt(section, kSeriesTextWidth, closing->width());
-    ini.PutInt(section, kSeriesTextHeight, closing->height());
-    ini.PutInt(section, kSeriesTextSize, closing->SizeChoice());
-    ini.PutInt(section, kSeriesTextFont, closing->FamilyChoice());
+    storeTextWindowPlace(ini, section, *closing, main);
     if (!closed) closing->close();
     settings_->textWindow = 0;
     return;
