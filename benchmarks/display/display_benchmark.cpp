@@ -31,8 +31,6 @@
 #include <vector>
 
 #include "benchmarks/support/displayworkspace.h"
-#include "orviko/core/memorypool.h"
-#include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/display/animationpicture.h"

@@ -33,15 +33,12 @@
 #include "benchmarks/support/displayworkspace.h"
 #include "orviko/core/filenames.h"
 #include "orviko/core/imagelist.h"
-#include "orviko/core/memorypool.h"
-#include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/display/frameseries.h"
 #include "platform/core/dostime.h"
-#include "platform/core/modules.h"
 #include "platform/gui/guiapp.h"
 
 namespace {

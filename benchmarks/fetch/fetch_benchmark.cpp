@@ -21,7 +21,6 @@
 
 #include <unistd.h>
 
-#include "orviko/core/filenames.h"
 #include "orviko/core/imagelist.h"
 #include "orviko/core/resstring.h"
 #include "orviko/fetch/fetchcycle.h"
@@ -30,7 +29,6 @@
 #include "platform/core/dostime.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
-#include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"
 
 namespace {

@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "benchmarks/support/readerplugin.h"
-#include "platform/core/globalmem.h"
-#include "platform/core/modules.h"
 #include "readers/imagereader.h"
 
 namespace {

@@ -33,7 +33,6 @@
 #include "benchmarks/readers/giflibrows.h"
 #include "benchmarks/support/readerplugin.h"
 #include "platform/core/globalmem.h"
-#include "platform/core/modules.h"
 #include "platform/core/tasks.h"
 #include "readers/imagereader.h"
 

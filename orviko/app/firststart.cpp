@@ -10,7 +10,6 @@
 #include "orviko/core/resstring.h"
 #include "orviko/core/textnumbers.h"
 #include "platform/comm/serialdevices.h"
-#include "platform/core/modules.h"
 #include "platform/core/paths.h"
 #include "platform/core/windir.h"
 #include "platform/gui/messagebox.h"

@@ -193,24 +193,7 @@ ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeri
   // No sizing border: the window is as large as its menu and client area ask.
   frame->setSizeConstraint(QLayout::SetFixedSize);
 
-  auto command = [this](int id) { Command(id, 0); };
-  const ResString optionsTexts[kOptionsButtons] = {ResString(kOptionsCaptions[0]), ResString(kOptionsCaptions[1]),
-                                                   ResString(), ResString()};
-  const char* optionsCaptions[kOptionsButtons];
-  for (int i = 0; i < kOptionsButtons; ++i) optionsCaptions[i] = optionsTexts[i].Text();
-  optionsBar_ = new ButtonBar(client_, "Options", ButtonBar::kVertical, mc::kWindowSize, optionsCaptions, 30, 30, 6,
-                              0, command);
-  ResString actionsTexts[kActionsButtons];
-  const char* actionsCaptions[kActionsButtons];
-  for (int i = 0; i < kActionsButtons; ++i) {
-    actionsTexts[i] = ResString(textnumber::kFirstActionsCaption + i);
-    actionsCaptions[i] = actionsTexts[i].Text();
-  }
-  actionsBar_ = new ButtonBar(client_, "Actions", 1, mc::kFirstFrame, actionsCaptions, 40, 20, 6, mc::kStop, command);
-  for (int id = mc::kWindowSize; id < mc::kWindowSize + kOptionsButtons; ++id)
-    optionsBar_->SetButtonToolTip(id, platform::MenuItemToolTip(resources::kMenu300, id));
-  for (const resources::ButtonToolTip& tip : resources::kActionsToolTips)
-    actionsBar_->SetButtonToolTip(tip.id, QString::fromUtf8(tip.text));
+  buildButtonBars();
   textBar_ = new ZEF_Text_Bar(client_, "Texts", 0, 0, 10, 10, ZEF_Text_Bar::kRoman, 20, "");
   animator_ = new ZEFAppAnimator(client_, *this, startSeries ? startSeries : "", textBar_);
   installAccelerators();
@@ -234,6 +217,29 @@ void ZEFAppMain::buildMenu() {
     connect(menu, &QMenu::aboutToShow, this, &ZEFAppMain::refreshCheckMarks);
     connect(menu, &QMenu::aboutToShow, this, &ZEFAppMain::refreshSaveItem);
   }
+}
+
+// The two button bars: Options down the left of the picture, Actions (playback) below it. A
+// button issues its command through Command, as its menu item or key does.
+void ZEFAppMain::buildButtonBars() {
+  auto command = [this](int id) { Command(id, 0); };
+  const ResString optionsTexts[kOptionsButtons] = {ResString(kOptionsCaptions[0]), ResString(kOptionsCaptions[1]),
+                                                   ResString(), ResString()};
+  const char* optionsCaptions[kOptionsButtons];
+  for (int i = 0; i < kOptionsButtons; ++i) optionsCaptions[i] = optionsTexts[i].Text();
+  optionsBar_ = new ButtonBar(client_, "Options", ButtonBar::kVertical, mc::kWindowSize, optionsCaptions, 30, 30, 6,
+                              0, command);
+  ResString actionsTexts[kActionsButtons];
+  const char* actionsCaptions[kActionsButtons];
+  for (int i = 0; i < kActionsButtons; ++i) {
+    actionsTexts[i] = ResString(textnumber::kFirstActionsCaption + i);
+    actionsCaptions[i] = actionsTexts[i].Text();
+  }
+  actionsBar_ = new ButtonBar(client_, "Actions", 1, mc::kFirstFrame, actionsCaptions, 40, 20, 6, mc::kStop, command);
+  for (int id = mc::kWindowSize; id < mc::kWindowSize + kOptionsButtons; ++id)
+    optionsBar_->SetButtonToolTip(id, platform::MenuItemToolTip(resources::kMenu300, id));
+  for (const resources::ButtonToolTip& tip : resources::kActionsToolTips)
+    actionsBar_->SetButtonToolTip(tip.id, QString::fromUtf8(tip.text));
 }
 
 // The message loop translated every key of the program against the main window's table: the

@@ -81,6 +81,7 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   static const CommandEntry kCommands[];
 
   void buildMenu();
+  void buildButtonBars();
   void installAccelerators();
   void setupWindow();
   void layOut(QSize picture);

@@ -19,7 +19,6 @@
 #include "orviko/core/report.h"
 #include "orviko/core/textnumbers.h"
 #include "platform/comm/serialdevices.h"
-#include "platform/core/modules.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"

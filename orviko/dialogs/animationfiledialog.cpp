@@ -15,7 +15,7 @@ constexpr const char* kGifExtension = ".gif";
 QString Text(int number) { return QString::fromUtf8(ResString(number).Text()); }
 
 // The folder of the last save, for the next one in the same run.
-QString& LastFolder() {
+QString& lastFolder() {
   static QString folder = QDir::homePath();
   return folder;
 }
@@ -26,7 +26,7 @@ QString& LastFolder() {
 class AnimationFileDialog : public QFileDialog {
  public:
   AnimationFileDialog(QWidget* owner, const std::string& seriesName)
-      : QFileDialog(owner, Text(textnumber::kSaveLoopCaption), LastFolder(), Text(textnumber::kSaveLoopFilter)) {
+      : QFileDialog(owner, Text(textnumber::kSaveLoopCaption), lastFolder(), Text(textnumber::kSaveLoopFilter)) {
     setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     setViewMode(QFileDialog::List);  // names only: no column headers outside the program's words
     setAcceptMode(QFileDialog::AcceptSave);
@@ -82,6 +82,6 @@ std::string AskAnimationFile(QWidget* owner, const std::string& seriesName) {
   AnimationFileDialog dialog(owner, seriesName);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QString path = dialog.Path();
-  LastFolder() = QFileInfo(path).absolutePath();
+  lastFolder() = QFileInfo(path).absolutePath();
   return path.toStdString();
 }

@@ -22,8 +22,6 @@ class SelectSeriesDialog : public bordlg_ZEF {
   // Runs modally; 800 (Ok) or 801 (Peruuta, or the window closed).
   int Run() { return execute(); }
 
-  bool SettingsPanelShown() const { return settingsPanel_; }
-
  protected:
   void setupWindow() override;
   void handleCommand(int id, int notify) override;

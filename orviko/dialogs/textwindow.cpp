@@ -37,8 +37,8 @@ constexpr std::array<MenuItemTemplate, 16> kEditMenu{{
 constexpr QSize kDefaultSize{480, 300};
 constexpr int kSizeToHeight = 168;
 
-bool IsFamily(int choice) { return choice >= TextWindow::kRoman && choice <= TextWindow::kFixed; }
-bool IsSize(int choice) {
+bool isFamily(int choice) { return choice >= TextWindow::kRoman && choice <= TextWindow::kFixed; }
+bool isSize(int choice) {
   return choice >= TextWindow::kSmallestSize && choice <= TextWindow::kLargestSize;
 }
 
@@ -48,8 +48,8 @@ TextWindow::TextWindow(QWidget* owner, const char* caption, QSize size, int fami
                        int sizeChoice)
     : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      family_(IsFamily(familyChoice) ? familyChoice : kSwiss),
-      size_(IsSize(sizeChoice) ? sizeChoice : kNormalSize) {
+      family_(isFamily(familyChoice) ? familyChoice : kSwiss),
+      size_(isSize(sizeChoice) ? sizeChoice : kNormalSize) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8(caption));
   menu_ = platform::BuildMenuBar(this, kEditMenu, [this](int id) { Command(id); });
@@ -78,9 +78,9 @@ void TextWindow::SetText(const char* text) {
 void TextWindow::Command(int id) {
   if (id == commandnumber::kCopyPicture) {
     QMetaObject::invokeMethod(text_, &QPlainTextEdit::copy, Qt::QueuedConnection);
-  } else if (IsFamily(id)) {
+  } else if (isFamily(id)) {
     family_ = id;
-  } else if (IsSize(id)) {
+  } else if (isSize(id)) {
     size_ = id;
   } else {
     return;

@@ -20,7 +20,7 @@ constexpr const char* kModule = "ANIMWND";
 // A frame palette beyond this many entries leaves too few for the rest of the desktop.
 constexpr int kMostFrameColours = 210;
 
-bool SamePalette(const LogPalette& a, const LogPalette& b) {
+bool samePalette(const LogPalette& a, const LogPalette& b) {
   if (a.count != b.count) return false;
   for (int i = 0; i < a.count; ++i) {
     const PaletteEntry& x = a.entries[i];
@@ -82,7 +82,7 @@ LogPalette AnimationPicture::PaletteFor(const FrameSeries& series) {
 }
 
 int AnimationPicture::Realize() {
-  if (palette_.count == 0 || SamePalette(palette_, realized_)) return 0;
+  if (palette_.count == 0 || samePalette(palette_, realized_)) return 0;
   realized_ = palette_;
   return palette_.count;
 }

@@ -47,7 +47,7 @@ constexpr int kReloadCheckMs = 5000;
 constexpr double kAssumedRefreshRate = 60;
 
 // Beside the main window, moved left where it would reach past the screen's right edge.
-QPoint BesideOrInside(QPoint wanted, int width, const QWidget* mainWindow) {
+QPoint besideOrInside(QPoint wanted, int width, const QWidget* mainWindow) {
   const QScreen* screen = mainWindow->screen();
   const int screenWidth = screen ? screen->geometry().width() : wanted.x() + width;
   if (wanted.x() + width > screenWidth) wanted.setX(screenWidth - width);
@@ -56,13 +56,27 @@ QPoint BesideOrInside(QPoint wanted, int width, const QWidget* mainWindow) {
 
 enum class Activation { Take, Leave };
 
-void ShowLikeMainWindow(QWidget* window, const QWidget* mainWindow, Activation activation) {
+void showLikeMainWindow(QWidget* window, const QWidget* mainWindow, Activation activation) {
   window->setAttribute(Qt::WA_ShowWithoutActivating, activation == Activation::Leave);
   if (mainWindow->isMinimized()) {
     window->showMinimized();
   } else {
     window->show();
   }
+}
+
+// The series keeps where its text window stood, relative to the main window, with its size and
+// font, so that it opens there again.
+void storeTextWindowPlace(const ProfileFile& ini, const ResString& section, const TextWindow& window,
+                          const QRect& main) {
+  using namespace profilename;
+  const QPoint at = window.frameGeometry().topLeft();
+  ini.PutInt(section, kSeriesTextX, at.x() - main.left());
+  ini.PutInt(section, kSeriesTextY, at.y() - main.top());
+  ini.PutInt(section, kSeriesTextWidth, window.width());
+  ini.PutInt(section, kSeriesTextHeight, window.height());
+  ini.PutInt(section, kSeriesTextSize, window.SizeChoice());
+  ini.PutInt(section, kSeriesTextFont, window.FamilyChoice());
 }
 
 }  // namespace
@@ -374,8 +388,8 @@ void ZEFAppAnimator::ToggleSecondWindow(bool closed) {
       new SecondDisplayWindow(this, *this, ResString(textnumber::kSecondWindowCaption).Text(), PictureSize());
   connect(opened, &SecondDisplayWindow::Closing, this, &ZEFAppAnimator::ChildClosing);
   const QRect main = window()->frameGeometry();
-  opened->move(BesideOrInside(QPoint(main.right() + 1, main.top()), opened->width(), window()));
-  ShowLikeMainWindow(opened, window(), Activation::Leave);
+  opened->move(besideOrInside(QPoint(main.right() + 1, main.top()), opened->width(), window()));
+  showLikeMainWindow(opened, window(), Activation::Leave);
   secondWindow_ = opened;
   settings_->twoWindows = 1;
   update();
@@ -393,13 +407,7 @@ void ZEFAppAnimator::ToggleTextWindow(bool closed) {
   if (textWindow_) {
     TextWindow* closing = textWindow_;
     textWindow_ = nullptr;
-    const QPoint at = closing->frameGeometry().topLeft();
-    ini.PutInt(section, kSeriesTextX, at.x() - main.left());
-    ini.PutInt(section, kSeriesTextY, at.y() - main.top());
-    ini.PutInt(section, kSeriesTextWidth, closing->width());
-    ini.PutInt(section, kSeriesTextHeight, closing->height());
-    ini.PutInt(section, kSeriesTextSize, closing->SizeChoice());
-    ini.PutInt(section, kSeriesTextFont, closing->FamilyChoice());
+    storeTextWindowPlace(ini, section, *closing, main);
     if (!closed) closing->close();
     settings_->textWindow = 0;
     return;
@@ -419,8 +427,8 @@ void ZEFAppAnimator::ToggleTextWindow(bool closed) {
   QPoint at =
       (width && height) ? main.topLeft() + QPoint(x, y) : QPoint(main.right() + 1, main.top());
   at = QPoint(std::max(at.x(), 0), std::max(at.y(), 0));
-  opened->move(BesideOrInside(at, opened->width(), window()));
-  ShowLikeMainWindow(opened, window(), Activation::Take);
+  opened->move(besideOrInside(at, opened->width(), window()));
+  showLikeMainWindow(opened, window(), Activation::Take);
   textWindow_ = opened;
   settings_->textWindow = 1;
   if (series_) opened->SetText(series_->Text(FrameSeries::kCurrent).Text());

@@ -14,14 +14,14 @@ namespace {
 
 DisplayMethod currentMethod;
 
-DisplayCapabilities ScreenCapabilities() {
+DisplayCapabilities screenCapabilities() {
   DisplayCapabilities display;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     display.bitsPerPixel = screen->depth();
   return display;
 }
 
-DrawingSettings ReadDrawingSettings() {
+DrawingSettings readDrawingSettings() {
   using namespace profilename;
   const ProfileFile ini;
   DrawingSettings settings;
@@ -56,7 +56,7 @@ DisplayMethodChoice ChooseDisplayMethod(const DrawingSettings& settings,
 
 void ReadDisplayMethod() {
   const DisplayMethodChoice choice =
-      ChooseDisplayMethod(ReadDrawingSettings(), ScreenCapabilities());
+      ChooseDisplayMethod(readDrawingSettings(), screenCapabilities());
   currentMethod = choice.method;
   if (!DebugFlag()) return;
   if (choice.correctedFrom) {

@@ -11,7 +11,6 @@
 #include "orviko/core/textnumbers.h"
 #include "orviko/display/readerplugincache.h"
 #include "platform/core/globalmem.h"
-#include "platform/core/modules.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr const char* kModule = "BITMAP";
 constexpr RGBQUAD kWhite = MakeRgbQuad(255, 255, 255);
 constexpr RGBQUAD kBlack = MakeRgbQuad(0, 0, 0);
 
-QRgb ToQRgb(const RGBQUAD& c) { return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue); }
+QRgb toQRgb(const RGBQUAD& c) { return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue); }
 
 }  // namespace
 
@@ -92,7 +91,7 @@ QImage FrameBitmap::Part(const PixelRect& source) const {
                           std::min(source.bottom, view_.height - 1)};
   if (clipped.IsEmpty()) return {};
   QRgb colours[packed_dib::kColourEntries];
-  for (DWORD k = 0; k < packed_dib::kColourEntries; ++k) colours[k] = ToQRgb(view_.colours[k]);
+  for (DWORD k = 0; k < packed_dib::kColourEntries; ++k) colours[k] = toQRgb(view_.colours[k]);
   QImage part(clipped.Width(), clipped.Height(), QImage::Format_RGB32);
   if (part.isNull()) return {};
   for (int y = 0; y < part.height(); ++y) {

@@ -27,26 +27,26 @@ constexpr int kFirstRealYear = 81;
 
 // The name with the characters after its last dot replaced by "TXT": R5121430.GIF gives
 // R5121430.TXT.
-std::string TextFileName(std::string_view imageName) {
+std::string textFileName(std::string_view imageName) {
   const std::size_t dot = imageName.rfind('.');
   if (dot == std::string_view::npos) return {};
   return std::string(imageName.substr(0, dot + 1)) + ResString(textnumber::kTextExtension).Text();
 }
 
 // The text that accompanies an image, empty when there is none.
-ResString ReadFrameText(const platform::DirectoryNames& texts, std::string_view imageName) {
-  const std::string name = TextFileName(imageName);
+ResString readFrameText(const platform::DirectoryNames& texts, std::string_view imageName) {
+  const std::string name = textFileName(imageName);
   const std::string path = name.empty() ? std::string() : texts.Find(name);
   return path.empty() ? ResString() : ResString(ReadTextFile(path).c_str());
 }
 
-ResString FrameTitle(const char* titleName, const std::tm& time) {
+ResString frameTitle(const char* titleName, const std::tm& time) {
   if (time.tm_year < kFirstRealYear) return ResString(titleName);
   return FormatText("%s - %d.%2d. %2d:%02d",
                     {titleName, time.tm_mday, time.tm_mon + 1, time.tm_hour, time.tm_min});
 }
 
-void AskToDeleteDamaged(const std::string& path) {
+void askToDeleteDamaged(const std::string& path) {
   if (!MessagesAllowed()) return;
   const ResString question = FormatText(ResString(textnumber::kDeleteDamaged).Text(), {path.c_str()});
   if (MessageDialog(ResString(textnumber::kRejectedCaption).Text(), question.Text(), textnumber::kDeleteDamaged, true,
@@ -73,18 +73,44 @@ class Progress {
 };
 
 // The path of a layer, empty when the series has none of that kind.
-std::string LayerPath(const ResString& name, const ResString& directory) {
+std::string layerPath(const ResString& name, const ResString& directory) {
   if (*name.Text() == '\0') return {};
   return platform::ResolveCaseInsensitive(JoinPath(directory.Text(), name.Text()).Text());
 }
 
-std::unique_ptr<FrameBitmap> LoadLayer(const ResString& name, FrameReadAhead& reads, bool whiteKey,
+std::unique_ptr<FrameBitmap> loadLayer(const ResString& name, FrameReadAhead& reads, bool whiteKey,
                                        Progress& progress) {
   if (*name.Text() == '\0') return nullptr;
   progress.Step(name.Text());
   auto layer = std::make_unique<FrameBitmap>(reads.Take(), nullptr, nullptr, whiteKey);
   if (!layer->IsValid()) layer.reset();
   return layer;
+}
+
+// An image file of the load and the entry that names it.
+struct FrameFile {
+  const FrameEntry* entry{nullptr};
+  std::string path;
+};
+
+// Queues the files in the order they are dealt with, the layers first, then the selected
+// frames newest first; other cores may read them ahead, while everything the user sees
+// follows this order. Returns the frames' files in that order.
+std::vector<FrameFile> queueReads(const FrameList& list, const platform::DirectoryNames& texts,
+                                  FrameReadAhead& reads) {
+  for (const std::string& layer : {layerPath(list.foregroundLayer, list.foregroundDirectory),
+                                   layerPath(list.backgroundLayer, list.backgroundDirectory)})
+    if (!layer.empty()) reads.Add(layer);
+  std::vector<FrameFile> files;
+  for (int i = 1; i <= list.count && i <= FrameSeries::kMaxFrames; ++i) {
+    const FrameEntry* entry = list.frames[list.count - i].get();
+    if (!entry || !entry->selected) continue;
+    // Named as the directory listing found it.
+    std::string path = JoinPath(texts.Directory(), entry->fileName.Text()).Text();
+    reads.Add(path);
+    files.push_back({entry, std::move(path)});
+  }
+  return files;
 }
 
 }  // namespace
@@ -99,29 +125,11 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   // One listing of the image directory's text files serves every frame: its text is found
   // there without regard to case, with no scan of the directory per file.
   const platform::DirectoryNames texts(platform::ToSlashes(list.imageDirectory.Text()), IsTextFileName);
-
-  // The files in the order they are dealt with, the layers first; other cores may read them
-  // ahead, while everything the user sees follows this order here.
   FrameReadAhead reads;
-  for (const std::string& layer : {LayerPath(list.foregroundLayer, list.foregroundDirectory),
-                                   LayerPath(list.backgroundLayer, list.backgroundDirectory)})
-    if (!layer.empty()) reads.Add(layer);
-  struct FrameFile {
-    const FrameEntry* entry{nullptr};
-    std::string path;
-  };
-  std::vector<FrameFile> files;
-  for (int i = 1; i <= list.count && i <= kMaxFrames; ++i) {
-    const FrameEntry* entry = list.frames[list.count - i].get();
-    if (!entry || !entry->selected) continue;
-    // Named as the directory listing found it.
-    std::string path = JoinPath(texts.Directory(), entry->fileName.Text()).Text();
-    reads.Add(path);
-    files.push_back({entry, std::move(path)});
-  }
+  const std::vector<FrameFile> files = queueReads(list, texts, reads);
 
-  const auto overlay = LoadLayer(list.foregroundLayer, reads, whiteKey, shown);
-  const auto background = LoadLayer(list.backgroundLayer, reads, whiteKey, shown);
+  const auto overlay = loadLayer(list.foregroundLayer, reads, whiteKey, shown);
+  const auto background = loadLayer(list.backgroundLayer, reads, whiteKey, shown);
   for (const FrameFile& file : files) {
     if (abort) break;
     // The safety pool is gone only when memory has run out: stop before using more.
@@ -138,11 +146,11 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
     }
     if (!bitmap->IsValid()) {
       bitmap.reset();
-      AskToDeleteDamaged(file.path);
+      askToDeleteDamaged(file.path);
       continue;
     }
-    frames_.push_back({std::move(bitmap), ReadFrameText(texts, file.entry->fileName.Text()),
-                       FrameTitle(titleName, file.entry->imageTime)});
+    frames_.push_back({std::move(bitmap), readFrameText(texts, file.entry->fileName.Text()),
+                       frameTitle(titleName, file.entry->imageTime)});
   }
 
   if (frames_.empty()) {

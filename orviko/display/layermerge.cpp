@@ -17,16 +17,16 @@ constexpr std::size_t kMostComparedKeys = 8;
 // Likewise a layer is translated by comparison when it uses at most this many colours.
 constexpr std::size_t kMostComparedColours = 8;
 
-bool SameColour(const RGBQUAD& a, const RGBQUAD& b) {
+bool sameColour(const RGBQUAD& a, const RGBQUAD& b) {
   return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
 }
 
 // Pixels of the image whose colour is the key: every entry of the 256 counts, since a damaged
 // image may use entries beyond its colour count (they are black).
-std::vector<BYTE> KeyEntries(const DibView& image, RGBQUAD key) {
+std::vector<BYTE> keyEntries(const DibView& image, RGBQUAD key) {
   std::vector<BYTE> keys;
   for (std::size_t k = 0; k < kEntries; ++k)
-    if (SameColour(image.colours[k], key)) keys.push_back(static_cast<BYTE>(k));
+    if (sameColour(image.colours[k], key)) keys.push_back(static_cast<BYTE>(k));
   return keys;
 }
 
@@ -35,18 +35,18 @@ std::vector<BYTE> KeyEntries(const DibView& image, RGBQUAD key) {
 using Bytes16 = BYTE __attribute__((vector_size(16)));
 constexpr int kChunk = sizeof(Bytes16);
 
-Bytes16 Load(const BYTE* bytes) {
+Bytes16 load(const BYTE* bytes) {
   Bytes16 v;
   std::memcpy(&v, bytes, sizeof v);
   return v;
 }
 
-void Store(BYTE* bytes, Bytes16 v) { std::memcpy(bytes, &v, sizeof v); }
+void store(BYTE* bytes, Bytes16 v) { std::memcpy(bytes, &v, sizeof v); }
 
-Bytes16 Broadcast(BYTE value) { return Bytes16{} + value; }
+Bytes16 broadcastByte(BYTE value) { return Bytes16{} + value; }
 
 // mask[x] = 0xFF where row[x] is one of `keys`.
-void KeyMask(const BYTE* row, int width, const std::vector<BYTE>& keys, BYTE* mask) {
+void keyMask(const BYTE* row, int width, const std::vector<BYTE>& keys, BYTE* mask) {
   if (keys.size() > kMostComparedKeys) {
     std::array<BYTE, kEntries> isKey{};
     for (BYTE key : keys) isKey[key] = 0xFF;
@@ -54,24 +54,24 @@ void KeyMask(const BYTE* row, int width, const std::vector<BYTE>& keys, BYTE* ma
     return;
   }
   Bytes16 broadcast[kMostComparedKeys];
-  for (std::size_t k = 0; k < keys.size(); ++k) broadcast[k] = Broadcast(keys[k]);
+  for (std::size_t k = 0; k < keys.size(); ++k) broadcast[k] = broadcastByte(keys[k]);
   int x = 0;
   for (; x + kChunk <= width; x += kChunk) {
-    const Bytes16 pixels = Load(row + x);
+    const Bytes16 pixels = load(row + x);
     Bytes16 found{};
     for (std::size_t k = 0; k < keys.size(); ++k) found |= reinterpret_cast<Bytes16>(pixels == broadcast[k]);
-    Store(mask + x, found);
+    store(mask + x, found);
   }
   for (; x < width; ++x)
     mask[x] = std::find(keys.begin(), keys.end(), row[x]) != keys.end() ? 0xFF : 0;
 }
 
 // target[x] = mask[x] ? source[x] : target[x].
-void Blend(BYTE* target, const BYTE* source, const BYTE* mask, int width) {
+void blend(BYTE* target, const BYTE* source, const BYTE* mask, int width) {
   int x = 0;
   for (; x + kChunk <= width; x += kChunk) {
-    const Bytes16 m = Load(mask + x);
-    Store(target + x, (Load(source + x) & m) | (Load(target + x) & ~m));
+    const Bytes16 m = load(mask + x);
+    store(target + x, (load(source + x) & m) | (load(target + x) & ~m));
   }
   for (; x < width; ++x) target[x] = mask[x] ? source[x] : target[x];
 }
@@ -88,16 +88,16 @@ void AddStandardColours(const DibView& image) {
 
 bool LayerMapping::PreparedFor(const DibView& layer, const DibView& image, RGBQUAD key) const {
   return layer_ == layer.pixels && tableColours_ == image.header->biClrUsed &&
-         SameColour(key_, key) &&
+         sameColour(key_, key) &&
          std::equal(table_.begin(), table_.end(), image.colours,
-                    [](const RGBQUAD& a, const RGBQUAD& b) { return SameColour(a, b); });
+                    [](const RGBQUAD& a, const RGBQUAD& b) { return sameColour(a, b); });
 }
 
 void LayerMapping::Prepare(const DibView& layer, const DibView& image, RGBQUAD key) {
   if (PreparedFor(layer, image, key)) return;
   const bool newLayer = layer_ != layer.pixels;
   if (newLayer) FindUsedColours(layer);
-  if (newLayer || !SameColour(key_, key)) MarkShownPixels(layer, key);
+  if (newLayer || !sameColour(key_, key)) MarkShownPixels(layer, key);
   // Each colour the layer uses goes to its nearest frame colour. Frames with tables of their
   // own often still give the same translation, and then the translated pixels stay.
   Translation translation{};
@@ -129,7 +129,7 @@ void LayerMapping::FindUsedColours(const DibView& layer) {
 // Which pixels show depends on the layer and the key alone, not on the frame.
 void LayerMapping::MarkShownPixels(const DibView& layer, RGBQUAD key) {
   std::array<BYTE, kEntries> shows{};
-  for (std::size_t k = 0; k < kEntries; ++k) shows[k] = SameColour(layer.colours[k], key) ? 0 : 0xFF;
+  for (std::size_t k = 0; k < kEntries; ++k) shows[k] = sameColour(layer.colours[k], key) ? 0 : 0xFF;
   for (int y = 0; y < height_; ++y) {
     const BYTE* row = layer.Row(y);
     BYTE* visible = shows_.data() + static_cast<std::size_t>(y) * width_;
@@ -147,17 +147,17 @@ void LayerMapping::TranslatePixels(const DibView& layer, const Translation& tran
   };
   std::vector<Compared> colours;
   for (std::size_t k = 0; k < kEntries; ++k)
-    if (used_[k]) colours.push_back({Broadcast(static_cast<BYTE>(k)), Broadcast(translation[k])});
+    if (used_[k]) colours.push_back({broadcastByte(static_cast<BYTE>(k)), broadcastByte(translation[k])});
   const bool compared = colours.size() <= kMostComparedColours;
   for (int y = 0; y < height_; ++y) {
     const BYTE* row = layer.Row(y);
     BYTE* mapped = pixels_.data() + static_cast<std::size_t>(y) * width_;
     int x = 0;
     for (; compared && x + kChunk <= width_; x += kChunk) {
-      const Bytes16 pixels = Load(row + x);
+      const Bytes16 pixels = load(row + x);
       Bytes16 out{};
       for (const Compared& c : colours) out |= reinterpret_cast<Bytes16>(pixels == c.colour) & c.translated;
-      Store(mapped + x, out);
+      store(mapped + x, out);
     }
     for (; x < width_; ++x) mapped[x] = translation[row[x]];
   }
@@ -166,20 +166,20 @@ void LayerMapping::TranslatePixels(const DibView& layer, const Translation& tran
 // Both layers are aligned with the frame at their top-left corners; only the part that both
 // pictures cover is merged.
 void MergeBackground(const DibView& image, const LayerMapping& background, RGBQUAD key) {
-  const std::vector<BYTE> keys = KeyEntries(image, key);
+  const std::vector<BYTE> keys = keyEntries(image, key);
   if (keys.empty()) return;
   const int width = std::min(image.width, background.Width());
   const int height = std::min(image.height, background.Height());
   std::vector<BYTE> mask(static_cast<std::size_t>(std::max(width, 0)));
   for (int y = 0; y < height; ++y) {
     BYTE* row = image.Row(y);
-    KeyMask(row, width, keys, mask.data());
-    Blend(row, background.Pixels(y), mask.data(), width);
+    keyMask(row, width, keys, mask.data());
+    blend(row, background.Pixels(y), mask.data(), width);
   }
 }
 
 void MergeOverlay(const DibView& image, const LayerMapping& overlay) {
   const int width = std::min(image.width, overlay.Width());
   const int height = std::min(image.height, overlay.Height());
-  for (int y = 0; y < height; ++y) Blend(image.Row(y), overlay.Pixels(y), overlay.Shows(y), width);
+  for (int y = 0; y < height; ++y) blend(image.Row(y), overlay.Pixels(y), overlay.Shows(y), width);
 }

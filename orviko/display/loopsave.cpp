@@ -14,7 +14,7 @@ constexpr int kMillisecondsPerDelayUnit = 10;
 
 // The colours the frame's pixels read from: its colour count, or as far as its largest index
 // reaches when that lies beyond (the window shows those entries as they stand).
-std::vector<gifwriter::Rgb> ColoursOf(const DibView& view, const gifwriter::IndexedImage& picture) {
+std::vector<gifwriter::Rgb> coloursOf(const DibView& view, const gifwriter::IndexedImage& picture) {
   const auto largest = std::max_element(picture.pixels.begin(), picture.pixels.end());
   const int used = largest == picture.pixels.end() ? 0 : *largest + 1;
   const int count = std::clamp(std::max(view.ColourCount(), used), 1, int{packed_dib::kColourEntries});
@@ -24,7 +24,7 @@ std::vector<gifwriter::Rgb> ColoursOf(const DibView& view, const gifwriter::Inde
   return colours;
 }
 
-bool WriteOut(platform::NewFile& file, const gifwriter::Bytes& bytes) {
+bool writeOut(platform::NewFile& file, const gifwriter::Bytes& bytes) {
   return file.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
@@ -42,7 +42,7 @@ gifwriter::IndexedImage ShownPicture(const FrameBitmap& frame, const LoopView& v
     const BYTE* row = dib.Row(part.top + y * part.Height() / picture.height);
     for (int x = 0; x < picture.width; ++x) picture.at(x, y) = row[part.left + x * part.Width() / picture.width];
   }
-  picture.palette = ColoursOf(dib, picture);
+  picture.palette = coloursOf(dib, picture);
   return picture;
 }
 
@@ -65,9 +65,9 @@ LoopSaveResult SaveLoop(const FrameSeries& series, const LoopView& view, int int
     if (abort) return LoopSaveResult::Cancelled;
     // A frame that shows nothing of the view is left out of the loop.
     animation.AddFrame(ShownPicture(*series.Frame(n), view), FrameDelay(interval, n == count));
-    if (!WriteOut(file, animation.TakeBytes())) return LoopSaveResult::Failed;
+    if (!writeOut(file, animation.TakeBytes())) return LoopSaveResult::Failed;
   }
   animation.Finish();
-  if (animation.FrameCount() == 0 || !WriteOut(file, animation.TakeBytes())) return LoopSaveResult::Failed;
+  if (animation.FrameCount() == 0 || !writeOut(file, animation.TakeBytes())) return LoopSaveResult::Failed;
   return file.Commit() ? LoopSaveResult::Saved : LoopSaveResult::Failed;
 }

@@ -18,7 +18,7 @@ ReaderPluginCache* processCache = nullptr;
 // anything: those read on the window thread only.
 constexpr const char* kReadersOfSeveralAtOnce[] = {"GIFPIX.DLL", "BMPPIX.DLL"};
 
-bool ReadsSeveralAtOnce(const char* moduleName) {
+bool readsSeveralAtOnce(const char* moduleName) {
   for (const char* known : kReadersOfSeveralAtOnce)
     if (strcasecmp(known, moduleName) == 0) return true;
   return false;
@@ -68,7 +68,7 @@ ReaderPluginCache::Reader ReaderPluginCache::ForFile(const char* path) {
   }
   reader.entry = reinterpret_cast<ReadImageFileProc>(
       GetProcAddress(module, ResString(textnumber::kReadEntryName).Text()));
-  reader.severalAtOnce = ReadsSeveralAtOnce(moduleName.Text());
+  reader.severalAtOnce = readsSeveralAtOnce(moduleName.Text());
   loaded_[count_++] = Loaded{reader.extension, module, reader.entry, reader.severalAtOnce};
   return reader;
 }

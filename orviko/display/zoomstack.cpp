@@ -4,7 +4,7 @@ namespace {
 
 // One side of the zoomed rectangle: half the visible length, centred on `at` where the
 // picture allows, else pushed back inside it.
-void HalveAround(int at, int visibleLength, int pictureLength, int& first, int& last) {
+void halveAround(int at, int visibleLength, int pictureLength, int& first, int& last) {
   first = at - visibleLength / 4;
   if (first < 0) first = 0;
   last = first + visibleLength / 2 - 1;
@@ -27,8 +27,8 @@ bool ZoomStack::ZoomIn(int x, int y) {
   if (AtFullZoom()) return false;
   const PixelRect& visible = Top();
   PixelRect zoomed;
-  HalveAround(x, visible.Width(), width_, zoomed.left, zoomed.right);
-  HalveAround(y, visible.Height(), height_, zoomed.top, zoomed.bottom);
+  halveAround(x, visible.Width(), width_, zoomed.left, zoomed.right);
+  halveAround(y, visible.Height(), height_, zoomed.top, zoomed.bottom);
   rects_[++level_] = zoomed;
   return true;
 }

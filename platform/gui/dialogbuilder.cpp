@@ -72,102 +72,119 @@ bool takesFocus(ControlKind kind) {
   }
 }
 
+QWidget* createPushButton(QWidget* parent, const ControlTemplate& item, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setDefault(HasStyle(item.style, CtlStyle::DefaultButton));
+  return button;
+}
+
+QWidget* createPictureButton(QWidget* parent, const ControlTemplate& item, const QString& text) {
+  auto* button = new BitmapButton(item.id, text, parent);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFlat(true);
+  return button;
+}
+
+QWidget* createRadioButton(QWidget* parent, const QString& text) {
+  auto* radio = new QRadioButton(text, parent);
+  radio->setAutoExclusive(false);  // groups follow GroupStart, not the parent
+  return radio;
+}
+
+QWidget* createGroupBox(QWidget* parent, const QString& text) {
+  auto* box = new FramingGroupBox(text, parent);
+  box->setFocusPolicy(Qt::NoFocus);
+  return box;
+}
+
+// Its text is set once the control it focuses is known.
+QWidget* createStaticText(QWidget* parent, const ControlTemplate& item) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(horizontalAlignment(item.style) | Qt::AlignTop);
+  return label;
+}
+
+QWidget* createMultiLineEdit(QWidget* parent, const ControlTemplate& item, const QString& text) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setReadOnly(HasStyle(item.style, CtlStyle::ReadOnly));
+  const bool wraps = !HasStyle(item.style, CtlStyle::AutoHScroll | CtlStyle::HScroll);
+  edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  edit->setHorizontalScrollBarPolicy(HasStyle(item.style, CtlStyle::HScroll)
+                                         ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy(HasStyle(item.style, CtlStyle::VScroll)
+                                       ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (HasStyle(item.style, CtlStyle::NoBorder)) edit->setFrameShape(QFrame::NoFrame);
+  edit->setPlainText(text);
+  return edit;
+}
+
+QWidget* createLineEdit(QWidget* parent, const ControlTemplate& item, const QString& text) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setReadOnly(HasStyle(item.style, CtlStyle::ReadOnly));
+  edit->setAlignment(horizontalAlignment(item.style) | Qt::AlignVCenter);
+  if (HasStyle(item.style, CtlStyle::Password)) edit->setEchoMode(QLineEdit::Password);
+  edit->setFrame(!HasStyle(item.style, CtlStyle::NoBorder));
+  return edit;
+}
+
+QWidget* createListBox(QWidget* parent, const ControlTemplate& item) {
+  auto* list = new QListWidget(parent);
+  if (HasStyle(item.style, CtlStyle::MultipleSel))
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+  else if (HasStyle(item.style, CtlStyle::ExtendedSel))
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setHorizontalScrollBarPolicy(HasStyle(item.style, CtlStyle::HScroll)
+                                         ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  if (HasStyle(item.style, CtlStyle::NoBorder)) list->setFrameShape(QFrame::NoFrame);
+  list->setUniformItemSizes(true);
+  return list;
+}
+
+QWidget* createComboBox(QWidget* parent, const ControlTemplate& item) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(!HasStyle(item.style, CtlStyle::DropDownList));
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  return combo;
+}
+
+QWidget* createLine(QWidget* parent, const ControlTemplate& item) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(item.kind == ControlKind::HorizontalLine ? QFrame::HLine : QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+QWidget* createIcon(QWidget* parent) {
+  auto* icon = new QLabel(parent);
+  icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+  return icon;
+}
+
+QWidget* createWidgetOfKind(QWidget* parent, const ControlTemplate& item, const QString& text) {
+  switch (item.kind) {
+    case ControlKind::PushButton: return createPushButton(parent, item, text);
+    case ControlKind::PictureButton: return createPictureButton(parent, item, text);
+    case ControlKind::CheckBox: return new QCheckBox(text, parent);
+    case ControlKind::RadioButton: return createRadioButton(parent, text);
+    case ControlKind::GroupBox: return createGroupBox(parent, text);
+    case ControlKind::StaticText: return createStaticText(parent, item);
+    case ControlKind::Edit:
+      return HasStyle(item.style, CtlStyle::MultiLine) ? createMultiLineEdit(parent, item, text)
+                                                       : createLineEdit(parent, item, text);
+    case ControlKind::ListBox: return createListBox(parent, item);
+    case ControlKind::ComboBox: return createComboBox(parent, item);
+    case ControlKind::HorizontalLine:
+    case ControlKind::VerticalLine: return createLine(parent, item);
+    case ControlKind::Icon: return createIcon(parent);
+  }
+  return nullptr;
+}
+
 QWidget* createControl(QWidget* parent, const ControlTemplate& item) {
   const QString text = fromUtf8(item.text);
-  QWidget* widget = nullptr;
-  switch (item.kind) {
-    case ControlKind::PushButton: {
-      auto* button = new QPushButton(text, parent);
-      button->setDefault(HasStyle(item.style, CtlStyle::DefaultButton));
-      widget = button;
-      break;
-    }
-    case ControlKind::PictureButton: {
-      auto* button = new BitmapButton(item.id, text, parent);
-      button->setFocusPolicy(Qt::NoFocus);
-      button->setFlat(true);
-      widget = button;
-      break;
-    }
-    case ControlKind::CheckBox: widget = new QCheckBox(text, parent); break;
-    case ControlKind::RadioButton: {
-      auto* radio = new QRadioButton(text, parent);
-      radio->setAutoExclusive(false);  // groups follow GroupStart, not the parent
-      widget = radio;
-      break;
-    }
-    case ControlKind::GroupBox: {
-      auto* box = new FramingGroupBox(text, parent);
-      box->setFocusPolicy(Qt::NoFocus);
-      widget = box;
-      break;
-    }
-    case ControlKind::StaticText: {
-      auto* label = new QLabel(parent);
-      label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
-      label->setAlignment(horizontalAlignment(item.style) | Qt::AlignTop);
-      widget = label;  // its text is set once the control it focuses is known
-      break;
-    }
-    case ControlKind::Edit: {
-      if (HasStyle(item.style, CtlStyle::MultiLine)) {
-        auto* edit = new QPlainTextEdit(parent);
-        edit->setReadOnly(HasStyle(item.style, CtlStyle::ReadOnly));
-        const bool wraps = !HasStyle(item.style, CtlStyle::AutoHScroll | CtlStyle::HScroll);
-        edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        edit->setHorizontalScrollBarPolicy(HasStyle(item.style, CtlStyle::HScroll)
-                                               ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        edit->setVerticalScrollBarPolicy(HasStyle(item.style, CtlStyle::VScroll)
-                                             ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        if (HasStyle(item.style, CtlStyle::NoBorder)) edit->setFrameShape(QFrame::NoFrame);
-        edit->setPlainText(text);
-        widget = edit;
-      } else {
-        auto* edit = new QLineEdit(text, parent);
-        edit->setReadOnly(HasStyle(item.style, CtlStyle::ReadOnly));
-        edit->setAlignment(horizontalAlignment(item.style) | Qt::AlignVCenter);
-        if (HasStyle(item.style, CtlStyle::Password)) edit->setEchoMode(QLineEdit::Password);
-        edit->setFrame(!HasStyle(item.style, CtlStyle::NoBorder));
-        widget = edit;
-      }
-      break;
-    }
-    case ControlKind::ListBox: {
-      auto* list = new QListWidget(parent);
-      if (HasStyle(item.style, CtlStyle::MultipleSel))
-        list->setSelectionMode(QAbstractItemView::MultiSelection);
-      else if (HasStyle(item.style, CtlStyle::ExtendedSel))
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-      list->setHorizontalScrollBarPolicy(HasStyle(item.style, CtlStyle::HScroll)
-                                             ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-      if (HasStyle(item.style, CtlStyle::NoBorder)) list->setFrameShape(QFrame::NoFrame);
-      list->setUniformItemSizes(true);
-      widget = list;
-      break;
-    }
-    case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(parent);
-      combo->setEditable(!HasStyle(item.style, CtlStyle::DropDownList));
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      widget = combo;
-      break;
-    }
-    case ControlKind::HorizontalLine:
-    case ControlKind::VerticalLine: {
-      auto* line = new QFrame(parent);
-      line->setFrameShape(item.kind == ControlKind::HorizontalLine ? QFrame::HLine : QFrame::VLine);
-      line->setFrameShadow(QFrame::Sunken);
-      widget = line;
-      break;
-    }
-    case ControlKind::Icon: {
-      auto* icon = new QLabel(parent);
-      icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-      widget = icon;
-      break;
-    }
-  }
+  QWidget* widget = createWidgetOfKind(parent, item, text);
   widget->setProperty(kWindowTextProperty, text);
   return widget;
 }

@@ -36,6 +36,15 @@ int findFromAfter(int count, int start, const QString& prefix, TextAt textAt) {
   return LB_ERR;
 }
 
+// Where a sorted list box or combo box puts `entry`: after every item that sorts before it or
+// equal to it without regard to case, so that equal names stay in the order they were added.
+template <class TextAt>
+int sortedPosition(int count, const QString& entry, TextAt textAt) {
+  int index = 0;
+  while (index < count && QString::compare(textAt(index), entry, Qt::CaseInsensitive) <= 0) ++index;
+  return index;
+}
+
 // The Win16 rule: blanks around an optional minus sign and digits; the value must fit 16 bits.
 bool parseDialogInt(const std::string& text, bool isSigned, int& value) {
   std::size_t i = text.find_first_not_of(' ');
@@ -179,14 +188,10 @@ void DialogItems::ListResetContent(int id) {
 int DialogItems::ListAddString(int id, const std::string& text) {
   auto* list = listBox(id);
   if (!list) return LB_ERR;
-  int index = list->count();
-  if (HasStyle(styleOf(id), CtlStyle::Sorted)) {
-    const QString entry = QString::fromStdString(text);
-    index = 0;
-    while (index < list->count() &&
-           QString::compare(list->item(index)->text(), entry, Qt::CaseInsensitive) <= 0)
-      ++index;
-  }
+  const int index = HasStyle(styleOf(id), CtlStyle::Sorted)
+                        ? sortedPosition(list->count(), QString::fromStdString(text),
+                                         [list](int i) { return list->item(i)->text(); })
+                        : list->count();
   return ListInsertString(id, index, text);
 }
 
@@ -289,13 +294,9 @@ int DialogItems::ComboAddString(int id, const std::string& text) {
   auto* combo = comboBox(id);
   if (!combo) return LB_ERR;
   const QString entry = QString::fromStdString(text);
-  int index = combo->count();
-  if (HasStyle(styleOf(id), CtlStyle::Sorted)) {
-    index = 0;
-    while (index < combo->count() &&
-           QString::compare(combo->itemText(index), entry, Qt::CaseInsensitive) <= 0)
-      ++index;
-  }
+  const int index = HasStyle(styleOf(id), CtlStyle::Sorted)
+                        ? sortedPosition(combo->count(), entry, [combo](int i) { return combo->itemText(i); })
+                        : combo->count();
   const QSignalBlocker quiet(combo);
   const bool wasEmpty = combo->currentIndex() < 0;
   combo->insertItem(index, entry);

@@ -30,23 +30,18 @@ QAction* addItem(QMenu* menu, const MenuItemTemplate& item, const CommandHandler
   return action;
 }
 
-// Fills `bar` (or, from the first right-justified popup on, `rightBar`) from the template.
-void build(QWidget* bar, QMenuBar* rightBar, std::span<const MenuItemTemplate> items,
+// Fills `bar` (or, from the first right-justified popup on, `rightBar`) from the template. An
+// item or separator outside every popup has no place on a menu bar and is passed over.
+void build(QMenuBar* bar, QMenuBar* rightBar, std::span<const MenuItemTemplate> items,
            const CommandHandler& command) {
   std::vector<QMenu*> open;
-  QWidget* topLevel = bar;
+  QMenuBar* topLevel = bar;
   for (const MenuItemTemplate& item : items) {
     switch (item.entry) {
       case MenuEntry::Popup: {
         const QString title = QString::fromUtf8(item.text);
-        QMenu* menu = nullptr;
-        if (!open.empty()) {
-          menu = open.back()->addMenu(title);
-        } else {
-          if ((item.flags & MenuFlag::RightJustify) && rightBar) topLevel = rightBar;
-          if (auto* menuBar = qobject_cast<QMenuBar*>(topLevel)) menu = menuBar->addMenu(title);
-          else menu = static_cast<QMenu*>(topLevel)->addMenu(title);
-        }
+        if (open.empty() && (item.flags & MenuFlag::RightJustify) && rightBar) topLevel = rightBar;
+        QMenu* menu = open.empty() ? topLevel->addMenu(title) : open.back()->addMenu(title);
         menu->menuAction()->setEnabled(!(item.flags & MenuFlag::Grayed));
         open.push_back(menu);
         break;
@@ -56,11 +51,9 @@ void build(QWidget* bar, QMenuBar* rightBar, std::span<const MenuItemTemplate> i
         break;
       case MenuEntry::Separator:
         if (!open.empty()) open.back()->addSeparator();
-        else if (auto* menu = qobject_cast<QMenu*>(topLevel)) menu->addSeparator();
         break;
       case MenuEntry::Item:
         if (!open.empty()) addItem(open.back(), item, command);
-        else if (auto* menu = qobject_cast<QMenu*>(topLevel)) addItem(menu, item, command);
         break;
     }
   }
@@ -84,10 +77,6 @@ QMenuBar* BuildMenuBar(QWidget* window, std::span<const MenuItemTemplate> items,
   }
   build(bar, rightBar, items, command);
   return bar;
-}
-
-void BuildMenu(QMenu* menu, std::span<const MenuItemTemplate> items, CommandHandler command) {
-  build(menu, nullptr, items, command);
 }
 
 QString MenuItemToolTip(std::span<const MenuItemTemplate> items, int id) {

@@ -11,7 +11,6 @@
 #include <QString>
 
 class QAction;
-class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -42,8 +41,6 @@ using CommandHandler = std::function<void(int id)>;
 // A menu bar for `window`. Selecting an item posts its id to `command` (it runs once the menu
 // has closed, as a posted WM_COMMAND would).
 QMenuBar* BuildMenuBar(QWidget* window, std::span<const MenuItemTemplate> items, CommandHandler command);
-// The same for a menu of its own (a context menu), filled into `menu`.
-void BuildMenu(QMenu* menu, std::span<const MenuItemTemplate> items, CommandHandler command);
 
 // The words of the item with `id` in `items` as a tooltip says them: "&Suuri ikkuna\tF5" is
 // "Suuri ikkuna (F5)". Empty when the template has no such item.

@@ -1,4 +1,5 @@
-// EnumTaskWindows, EnableWindow and IsWindowEnabled for the top-level windows of this program.
+// The stand-ins for EnumTaskWindows, EnableWindow and IsWindowEnabled (TaskWindows,
+// EnableTaskWindow, IsTaskWindowEnabled), for the top-level windows of this program.
 #pragma once
 
 #include <vector>

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 
-#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/textcodec.h"
 #include "telvari/settings.h"
@@ -77,21 +76,34 @@ void MacroInterpreter::requestStop() {
 
 bool MacroInterpreter::run(const std::string& fileName) {
   if (running_ || host_.mode() != ProgramMode::Terminal) return false;
+  // Set before the run dialog opens: a second run asked for while it is up is refused.
   running_ = true;
-  std::string name = fileName;
-  if (name.empty()) name = host_.chooseMacroFile().value_or("");
-  if (name.empty() || !file_.open(MacroFilePath(name))) {
+  if (!openMacroFile(fileName)) {
     running_ = false;
     return true;
   }
-
   const std::int32_t delay = ReadMacroDelay();
+  beginRun();
+  runCommands(delay);
+  endRun();
+  return (ending_ == Ending::Command || ending_ == Ending::Stopped) && failFlag_ == 0;
+}
+
+bool MacroInterpreter::openMacroFile(const std::string& fileName) {
+  std::string name = fileName;
+  if (name.empty()) name = host_.chooseMacroFile().value_or("");
+  return !name.empty() && file_.open(MacroFilePath(name));
+}
+
+void MacroInterpreter::beginRun() {
   host_.showMacroMenus(true);
   variables_.clear();
   callDepth_ = 0;
   failFlag_ = 0;
   ending_ = Ending::None;
+}
 
+void MacroInterpreter::runCommands(std::int32_t delay) {
   while (ending_ == Ending::None && !stopRequested_) {
     waitTenths(delay);
     if (stopRequested_) break;
@@ -106,7 +118,9 @@ bool MacroInterpreter::run(const std::string& fileName) {
     host_.addHistoryLine(historyLine());
     execute();
   }
+}
 
+void MacroInterpreter::endRun() {
   file_.close();
   variables_.clear();
   host_.showMacroMenus(false);
@@ -120,7 +134,6 @@ bool MacroInterpreter::run(const std::string& fileName) {
   host_.setMode(ProgramMode::Terminal);
   host_.showMacroCaption(false);
   host_.closeAfterMacroIfPending();
-  return (ending_ == Ending::Command || ending_ == Ending::Stopped) && failFlag_ == 0;
 }
 
 ParseResult MacroInterpreter::readCommand() {
@@ -165,19 +178,8 @@ void MacroInterpreter::execute() {
     case Keyword::TestZ: failFlag_ = static_cast<std::uint16_t>(variables_.numberOf(first)); break;
     case Keyword::Fail: failFlag_ = 1; break;
     case Keyword::Success: failFlag_ = 0; break;
-    case Keyword::OnFail:
-      if (failFlag_ != 0) {
-        failFlag_ = 0;
-        jump(false);
-      }
-      break;
-    case Keyword::OnSuccess:
-      failFlag_ = failFlag_ == 0 ? 1 : 0;
-      if (failFlag_ != 0) {
-        failFlag_ = 0;
-        jump(false);
-      }
-      break;
+    case Keyword::OnFail: jumpTakingFlag(failFlag_ != 0); break;
+    case Keyword::OnSuccess: jumpTakingFlag(failFlag_ == 0); break;
     case Keyword::Goto: jump(true); break;
     case Keyword::Call: call(); break;
     case Keyword::Return: returnFromCall(); break;
@@ -193,6 +195,18 @@ void MacroInterpreter::execute() {
     case Keyword::Comment:
     case Keyword::None: break;
   }
+}
+
+bool MacroInterpreter::hasParameters(std::size_t count, TextId complaint) {
+  if (command_.count() == count) return true;
+  logText(complaint);
+  return false;
+}
+
+// ONFAIL and ONSUCCESS take the flag: it is clear after them whether they jump or not.
+void MacroInterpreter::jumpTakingFlag(bool taken) {
+  failFlag_ = 0;
+  if (taken) jump(false);
 }
 
 void MacroInterpreter::set() {
@@ -235,10 +249,7 @@ MacroValue MacroInterpreter::combinedValue() {
 }
 
 void MacroInterpreter::getIni() {
-  if (command_.count() != 4) {
-    logText(TextId::GetIniParameterCount);
-    return;
-  }
+  if (!hasParameters(4, TextId::GetIniParameterCount)) return;
   for (const MacroValue& parameter : command_.parameters) {
     if (parameter.kind != ValueKind::String) {
       logText(TextId::GetIniParameterType);
@@ -263,10 +274,7 @@ void MacroInterpreter::transmit(bool lineFeed) {
 }
 
 void MacroInterpreter::wait() {
-  if (command_.count() != 1) {
-    logText(TextId::WaitParameterCount);
-    return;
-  }
+  if (!hasParameters(1, TextId::WaitParameterCount)) return;
   waitTenths(variables_.numberOf(command_.parameter(0)));
 }
 
@@ -279,8 +287,7 @@ void MacroInterpreter::waitTenths(std::int32_t tenths) {
 }
 
 void MacroInterpreter::waitFor() {
-  if (command_.count() != 2) {
-    logText(TextId::WaitForParameterCount);
+  if (!hasParameters(2, TextId::WaitForParameterCount)) {
     failFlag_ = 1;
     return;
   }
@@ -304,10 +311,7 @@ void MacroInterpreter::waitFor() {
 }
 
 void MacroInterpreter::jump(bool allowEmptyLabel) {
-  if (command_.count() != 1) {
-    logText(TextId::JumpParameterCount);
-    return;
-  }
+  if (!hasParameters(1, TextId::JumpParameterCount)) return;
   const std::string label = variables_.textOf(command_.parameter(0)).substr(0, kMaxNameText);
   if (label.empty() && !allowEmptyLabel) return;
   file_.reopen();
@@ -334,10 +338,7 @@ void MacroInterpreter::call() {
 }
 
 void MacroInterpreter::returnFromCall() {
-  if (command_.count() != 0) {
-    logText(TextId::ReturnParameterCount);
-    return;
-  }
+  if (!hasParameters(0, TextId::ReturnParameterCount)) return;
   if (callDepth_ < 1) {
     callDepth_ = 1;
     callStack_[0] = kNoCallLine;
@@ -362,20 +363,14 @@ void MacroInterpreter::showMessage() {
 }
 
 void MacroInterpreter::showTimedMessage() {
-  if (command_.count() != 2) {
-    logText(TextId::TMessageParameterCount);
-    return;
-  }
+  if (!hasParameters(2, TextId::TMessageParameterCount)) return;
   const std::int32_t tenths = variables_.numberOf(command_.parameter(0));
   const std::string text = variables_.displayTextOf(command_.parameter(1)).substr(0, kMaxNameText);
   host_.timedMessage(text, WaitMilliseconds(tenths));
 }
 
 void MacroInterpreter::promptUser() {
-  if (command_.count() != 2) {
-    logText(TextId::PromptParameterCount);
-    return;
-  }
+  if (!hasParameters(2, TextId::PromptParameterCount)) return;
   const int variable =
       variables_.findOrCreate(variables_.textOf(command_.parameter(0)).substr(0, kMaxNameText));
   const std::string text = variables_.textOf(command_.parameter(1)).substr(0, kMaxNameText);

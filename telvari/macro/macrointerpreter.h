@@ -28,7 +28,17 @@ class MacroInterpreter {
  private:
   enum class Ending { None, Command, Stopped, EndOfFile, Error };
 
+  // `fileName`, or the one the user chooses when it is empty; false when none opens.
+  bool openMacroFile(const std::string& fileName);
+  void beginRun();
+  // One command a step, each after the delay, until the macro ends or is stopped.
+  void runCommands(std::int32_t delay);
+  // Leaves the macro mode whichever way the run ended; a stop clears FailFlag.
+  void endRun();
   void execute();
+  // True when the command has `count` parameters; otherwise logs `complaint`.
+  bool hasParameters(std::size_t count, TextId complaint);
+  void jumpTakingFlag(bool taken);
   ParseResult readCommand();
   void reportParseResult(ParseResult result);
   void logText(TextId id);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/profile.h"
 #include "telvari/settings.h"
 #include "telvari/statustext.h"
 #include "telvari/terminalscreen.h"

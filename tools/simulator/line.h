@@ -61,8 +61,6 @@ class Line {
   void onDrop(std::function<void()> handler) { dropHandler_ = std::move(handler); }
   // Set for a connection that ends (the other end closed it, or the drop fault cut it).
   void onConnectionEnd(std::function<void()> handler) { connectionEndHandler_ = std::move(handler); }
-  // Throws away output not yet sent (a dropped or ended call).
-  void discardOutput() { queue_.clear(); }
 
  private:
   bool openPseudoTerminal();

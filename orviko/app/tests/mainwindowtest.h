@@ -17,11 +17,8 @@
 #include "orviko/core/profilenames.h"
 #include "orviko/core/seriesentry.h"
 #include "orviko/core/tests/cataloguetest.h"
-#include "orviko/dialogs/seconddisplay.h"
-#include "orviko/dialogs/textwindow.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/frameseries.h"
-#include "orviko/display/tests/dibfixture.h"
 #include "platform/gui/menutemplate.h"
 
 namespace mainwindowtest {

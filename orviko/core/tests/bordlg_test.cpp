@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "orviko/core/bordlg.h"
-#include "orviko/core/drawframe.h"
 #include "orviko/core/tests/coretest.h"
 #include "testsupport/modaldriver.h"
 

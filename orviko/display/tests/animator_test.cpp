@@ -27,23 +27,12 @@ using displaytest::HostWindow;
 using displaytest::SeriesFixture;
 using Sent = HostWindow::CommandSent;
 
-class AnimatorTest : public displaytest::DisplayTest {
+class AnimatorTest : public displaytest::HostedAnimatorTest {
  protected:
-  // Shows the series once its settings and frames are on disk.
-  void start() {
-    host_ = std::make_unique<HostWindow>(series_.Id().c_str());
-    host_->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !host_->sizes.empty(); }, 5000));
-    QCoreApplication::processEvents();
-  }
-  ZEFAppAnimator& animator() { return *host_->animator; }
   const SeriesEntry& settings() { return animator().Settings(); }
   bool waitForShown(std::size_t count) {
     return QTest::qWaitFor([&] { return host_->shownFrames.size() >= count; }, 5000);
   }
-
-  SeriesFixture series_{workspace_};
-  std::unique_ptr<HostWindow> host_;
 };
 
 TEST_F(AnimatorTest, PlaysForwardsHoldingTheLastFrameOnceThenBackwards) {

@@ -18,7 +18,7 @@
 #include "orviko/core/messagesallowed.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
-#include "platform/core/modules.h"
+#include "orviko/core/tests/coretest.h"
 #include "platform/gui/guiapp.h"
 #include "platform/gui/templatedialog.h"
 #include "testsupport/qtapplication.h"
@@ -82,23 +82,6 @@ class MessageLog {
   QTimer poll_;
 };
 
-class StringLibrary {
- public:
-  StringLibrary() : library_(LoadStringLibrary(kLocaleLetter)) {
-    EXPECT_GT(library_, HANDLE_ERROR_LIMIT) << "lauseko.so is missing from the program directory";
-    SetStringLibrary(library_);
-  }
-  ~StringLibrary() {
-    SetStringLibrary(0);
-    FreeLibrary(library_);
-  }
-  StringLibrary(const StringLibrary&) = delete;
-  StringLibrary& operator=(const StringLibrary&) = delete;
-
- private:
-  HINSTANCE library_;
-};
-
 class DisplayTest : public ::testing::Test {
  protected:
   DisplayTest() {
@@ -120,7 +103,7 @@ class DisplayTest : public ::testing::Test {
   }
 
   testsupport::ScopedWorkspace workspace_;
-  StringLibrary library_;
+  coretest::ScopedStringLibrary library_;
   MessageLog messages_;
 };
 

@@ -1,15 +1,21 @@
 // A stand-in for the main window in the animation window's tests: it frames the animation
 // window, carries the status bar, runs the playback and window commands the animation window
-// gives it as the main window's command table does, and records what it is told.
+// gives it as the main window's command table does, and records what it is told. Below it,
+// the fixture of the tests that show a series in it.
 #pragma once
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "orviko/core/textbar.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/display/frameseries.h"
+#include "orviko/display/tests/displaytest.h"
+#include "orviko/display/tests/seriesfixture.h"
 
 namespace displaytest {
 
@@ -90,6 +96,21 @@ class HostWindow : public QWidget, public AnimatorHost {
   std::vector<int> selectFlags;
   int selectResult{801};
   std::function<void(SeriesEntry&)> editSelection;
+};
+
+class HostedAnimatorTest : public DisplayTest {
+ protected:
+  // Shows the series once its settings and frames are on disk.
+  void start() {
+    host_ = std::make_unique<HostWindow>(series_.Id().c_str());
+    host_->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !host_->sizes.empty(); }, 5000));
+    QCoreApplication::processEvents();
+  }
+  ZEFAppAnimator& animator() { return *host_->animator; }
+
+  SeriesFixture series_{workspace_};
+  std::unique_ptr<HostWindow> host_;
 };
 
 }  // namespace displaytest

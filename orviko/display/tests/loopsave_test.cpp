@@ -41,7 +41,7 @@ std::set<fs::path> filesIn(const fs::path& folder) {
   return names;
 }
 
-class LoopSaveTest : public displaytest::DisplayTest {
+class LoopSaveTest : public displaytest::HostedAnimatorTest {
  protected:
   void addPatternFrames(int count, int width, int height) {
     for (int i = 0; i < count; ++i)
@@ -49,18 +49,7 @@ class LoopSaveTest : public displaytest::DisplayTest {
                             displaytest::DistinctColours(kColours),
                             [i](int x, int y) { return PatternIndex(i, x, y); });
   }
-  // Shows the series once its settings and frames are on disk.
-  void start() {
-    host_ = std::make_unique<HostWindow>(series_.Id().c_str());
-    host_->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !host_->sizes.empty(); }, 5000));
-    QCoreApplication::processEvents();
-  }
-  ZEFAppAnimator& animator() { return *host_->animator; }
   fs::path saved(const char* name = "silmukka.gif") const { return workspace_.cwd() / name; }
-
-  SeriesFixture series_{workspace_};
-  std::unique_ptr<HostWindow> host_;
 };
 
 TEST_F(LoopSaveTest, EveryFrameOldestFirstWithTheIntervalAndTheEndFrameStayingTwice) {
