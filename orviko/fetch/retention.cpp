@@ -7,6 +7,7 @@
 #include <ctime>
 #include <limits>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -72,20 +73,25 @@ std::string companionTextName(const std::string& name) {
   return stem + "." + ResString(textnumber::kTextExtension).Text();
 }
 
-void deleteImage(const std::string& directory, const std::string& name) {
+void deleteImage(const std::string& directory, const platform::DirectoryNames& texts, const std::string& name) {
   ::unlink(JoinPath(directory, name).Text());
-  const std::string text = JoinPath(directory, companionTextName(name)).Text();
-  ::unlink(platform::ResolveCaseInsensitive(text).c_str());
+  const std::string text = texts.Find(companionTextName(name));
+  if (!text.empty()) ::unlink(text.c_str());
 }
 
 // The images are deleted where the listing found them: the directory as it is spelled on disk.
+// Their texts are looked up in one listing: a search of the directory per text would hold the
+// window for minutes where thousands of images go at once.
 void applyTo(const std::string& seriesDirectory, const RetentionRule& rule, std::time_t now,
              std::vector<ImageFileRecord>& records) {
   const std::string directory = platform::ResolveCaseInsensitive(platform::ToSlashes(seriesDirectory));
   const int count = ListImageFiles(directory, &records, IsImageFileName, std::numeric_limits<int>::max());
-  for (int i = 0; i < count; ++i)
-    if (expired(rule, records[static_cast<std::size_t>(i)], count - i, now))
-      deleteImage(directory, records[static_cast<std::size_t>(i)].name);
+  std::optional<platform::DirectoryNames> texts;
+  for (int i = 0; i < count; ++i) {
+    if (!expired(rule, records[static_cast<std::size_t>(i)], count - i, now)) continue;
+    if (!texts) texts.emplace(directory, IsTextFileName);
+    deleteImage(directory, *texts, records[static_cast<std::size_t>(i)].name);
+  }
 }
 
 // The filing finds a letter's directory in either case, as the display lists it.

@@ -42,6 +42,17 @@ TEST_F(RetentionTest, ByCountTheNewestAreKeptWithTheirTexts) {
                                                    "R1201124.GIF", "R1201124.TXT"}));
 }
 
+// A text goes with its image in whatever case the directory spells it; a text whose image
+// stays, stays.
+TEST_F(RetentionTest, TextsGoWithTheirImagesInAnyCase) {
+  writeStore({{"RAD", "R", "Tutka"}}, "", "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=1\n");
+  addImages("R", 4);
+  for (const char* text : {"R1201120.TXT", "r1201121.txt", "R1201122.Txt", "R1201123.TXT"})
+    testsupport::writeFile(store(std::string("KUVAT/R/") + text), "teksti");
+  retain();
+  EXPECT_EQ(images("R"), (std::vector<std::string>{"R1201123.GIF", "R1201123.TXT"}));
+}
+
 // By age, with the default of two days: an image whose time code reads as 1970 has no date
 // to age by.
 TEST_F(RetentionTest, ByAgeImagesWithoutARealDateStay) {
