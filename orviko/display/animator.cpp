@@ -487,6 +487,7 @@ bool ZEFAppAnimator::CanClose() {
     if (hadTextWindow) ToggleTextWindow(false);
     return false;
   }
+  closed_ = true;
   reloadTimer_.stop();
   StopPlayback();
   picture_.Release();
@@ -586,13 +587,19 @@ void ZEFAppAnimator::ZoomOut() {
 
 void ZEFAppAnimator::Post(int command, int detail) {
   QMetaObject::invokeMethod(
-      this, [this, command, detail] { host_.Command(command, detail); }, Qt::QueuedConnection);
+      this, [this, command, detail] {
+        if (!closed_) host_.Command(command, detail);
+      },
+      Qt::QueuedConnection);
 }
 
 void ZEFAppAnimator::PostPictureSize() {
   const QSize needed = PictureSize() * settings_->size;
   QMetaObject::invokeMethod(
-      this, [this, needed] { host_.PictureSizeNeeded(needed); }, Qt::QueuedConnection);
+      this, [this, needed] {
+        if (!closed_) host_.PictureSizeNeeded(needed);
+      },
+      Qt::QueuedConnection);
 }
 
 void ZEFAppAnimator::SetStatus(const ResString& text) {

@@ -124,6 +124,7 @@ class ZEFAppAnimator : public QWidget, public PictureSource {
   std::unique_ptr<FrameSeries> series_;
   AnimationPicture picture_;
   bool busy_{false};
+  bool closed_{false};  // the window agreed to close: what a load queued must not run
   int timer_{0};  // 0 stopped, else the playback direction
   int previousStep_{-1};
   int lastStep_{-2};

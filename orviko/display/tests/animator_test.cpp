@@ -452,4 +452,18 @@ TEST_F(AnimatorTest, ClosingClosesTheChildWindowsFirst) {
   EXPECT_EQ(ProfileFile().GetInt("Sarja.SAT", "TekstiL", -1), 480);
 }
 
+// A close agreed to just after a load (a termination signal does so) leaves no window to open
+// from the steps the load queued: one would outlive the main window and keep the program running.
+TEST_F(AnimatorTest, NoWindowOpensAfterClosingIsAgreed) {
+  series_ = SeriesFixture(workspace_, "Ikkuna=1\nTeksti=1\n");
+  series_.AddFrame(0);
+  start();
+  const SeriesEntry again(series_.Id().c_str());
+  ASSERT_TRUE(animator().LoadSeries(&again));
+  ASSERT_TRUE(animator().CanClose());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(animator().SecondWindow(), nullptr);
+  EXPECT_EQ(animator().TextWindowShown(), nullptr);
+}
+
 }  // namespace
