@@ -2,8 +2,9 @@
 // 1000 arrived files (half named by product letter and time code, half wrapped), the pieces
 // of it one by one (the retention listing of the target, the move, the unwrapped file's write,
 // the rewrite of ViimeinenTiedosto) beside bare rename and unlink calls on the same disk, a
-// retention pass over 50 series of 512 images, and the longest time the window loop waits
-// while a pass runs.
+// retention pass over 50 series of 512 images, retention trimming a directory of 4000 images
+// (every tenth with its text) to 500 beside bare unlinks of the same files, and the longest time the
+// window loop waits while a pass runs.
 //
 //   fetch_benchmark [--benchmark_filter=...]   (the data is built in a temporary folder)
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,8 @@ constexpr int kImagesHeld = 100;  // in each of the two filing targets before a 
 constexpr int kRetentionSeries = 50;
 constexpr int kRetentionImages = kMaxImageFiles;
 constexpr std::size_t kFileSize = 4096;
+constexpr int kTrimImages = 4000;
+constexpr int kTrimKept = 500;
 
 // "R" + MMDDHHM for step i of ten minutes from 1 December at midnight: distinct up to 4000.
 std::string imageName(char letter, int i) {
@@ -62,6 +66,8 @@ void writeFile(const fs::path& path, const std::string& bytes, std::time_t time)
   std::ofstream(path, std::ios::binary) << bytes;
   platform::SetFileModificationTime(path.string(), time);
 }
+
+std::string textName(const std::string& imageName) { return fs::path(imageName).replace_extension(".TXT").string(); }
 
 std::string wrapped(const std::string& name, const std::string& content) {
   return "KZ_KUVA\r\npalvelu\r\n" + name + "\r\n" + content;
@@ -134,6 +140,27 @@ class Store {
       fs::create_directories(directory);
       for (int i = 0; i < kRetentionImages; ++i) writeFile(directory / imageName('D', i), "x", december(i));
     }
+  }
+
+  // One series of 4000 images, every tenth with its text, kept by count: a pass deletes the
+  // 3500 oldest and their texts.
+  void trimStore() const {
+    std::ofstream(root_ / "windows" / "ORVIKO.INI", std::ios::binary)
+        << "[Asetukset]\nPoistaVanhat=1\n[Sarjat]\nKuvat=KUVAT\nLkm=1\nSarja1=TRIM\n[Sarja.TRIM]\n"
+           "Hakemisto=T\n[Hakemisto.T]\nSäilytystapa=Lukumäärä\nSäilytä="
+        << kTrimKept << "\n";
+    const fs::path directory = root_ / "KUVAT" / "T";
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+    fs::create_directories(directory);
+    for (int i = 0; i < kTrimImages; ++i) {
+      writeFile(directory / imageName('T', i), "x", december(i));
+      if (i % 10 == 0) writeFile(directory / textName(imageName('T', i)), "t", december(i));
+    }
+  }
+  int filesLeftInTrim() const {
+    const fs::directory_iterator files(root_ / "KUVAT" / "T");
+    return static_cast<int>(std::distance(fs::begin(files), fs::end(files)));
   }
 
  private:
@@ -253,6 +280,35 @@ void RetentionPass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRetentionSeries * kRetentionImages);
 }
 
+// A trim of 3500 images and their texts in one pass, against unlinking the same files.
+void RetentionTrim(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    store().trimStore();
+    FetchCycle cycle(nullptr, benchmarkClock);
+    cycle.Initialise(true, true);
+    state.ResumeTiming();
+    ApplyRetention(cycle, nullptr);
+    state.PauseTiming();
+    if (store().filesLeftInTrim() != kTrimKept + kTrimKept / 10) state.SkipWithError("the trim kept another number of files");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * (kTrimImages - kTrimKept));
+}
+
+void BareUnlinkOfATrim(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    store().trimStore();
+    state.ResumeTiming();
+    for (int i = 0; i < kTrimImages - kTrimKept; ++i) {
+      ::unlink(("KUVAT/T/" + imageName('T', i)).c_str());
+      if (i % 10 == 0) ::unlink(("KUVAT/T/" + textName(imageName('T', i))).c_str());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (kTrimImages - kTrimKept));
+}
+
 // The window loop during a pass: a timer due at every turn of the loop notes the longest time
 // between two of its runs.
 void WindowGapDuringAPass(benchmark::State& state) {
@@ -289,6 +345,8 @@ BENCHMARK(PieceUnwrap)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PieceLastFileRewrite)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BareRenameAndUnlink)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RetentionPass)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RetentionTrim)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareUnlinkOfATrim)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WindowGapDuringAPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
