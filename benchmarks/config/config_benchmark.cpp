@@ -6,6 +6,7 @@
 //   config_benchmark [--benchmark_filter=...]   (the data is built in a temporary folder)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -145,9 +146,16 @@ void SeriesWithFrames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSeries);
 }
 
-BENCHMARK(CatalogueWithSettings)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListSeriesDirectories)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(SeriesWithFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Every figure as min / median of a few runs, so that one disturbed run on a shared machine
+// shows as such.
+void Repeated(benchmark::internal::Benchmark* b) {
+  b->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(CatalogueWithSettings)->Apply(Repeated);
+BENCHMARK(ListSeriesDirectories)->Apply(Repeated);
+BENCHMARK(SeriesWithFrames)->Apply(Repeated);
 
 }  // namespace
 
