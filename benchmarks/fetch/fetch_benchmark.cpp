@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -338,16 +339,23 @@ void WindowGapDuringAPass(benchmark::State& state) {
   state.counters["longest_gap_ms"] = static_cast<double>(longest) / 1e6;
 }
 
-BENCHMARK(FilingPass)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PieceRetentionListing)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PieceMove)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PieceUnwrap)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PieceLastFileRewrite)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BareRenameAndUnlink)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RetentionPass)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(RetentionTrim)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareUnlinkOfATrim)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(WindowGapDuringAPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Every figure as min / median of three runs, so that one disturbed run on a shared machine
+// shows as such.
+void Repeated(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(FilingPass)->Arg(0)->Arg(200)->Apply(Repeated)->Iterations(5);
+BENCHMARK(PieceRetentionListing)->Apply(Repeated)->Iterations(3);
+BENCHMARK(PieceMove)->Apply(Repeated)->Iterations(5);
+BENCHMARK(PieceUnwrap)->Apply(Repeated)->Iterations(5);
+BENCHMARK(PieceLastFileRewrite)->Arg(0)->Arg(200)->Apply(Repeated)->Iterations(5);
+BENCHMARK(BareRenameAndUnlink)->Apply(Repeated)->Iterations(5);
+BENCHMARK(RetentionPass)->Apply(Repeated)->Iterations(10);
+BENCHMARK(RetentionTrim)->Apply(Repeated)->Iterations(3);
+BENCHMARK(BareUnlinkOfATrim)->Apply(Repeated)->Iterations(3);
+BENCHMARK(WindowGapDuringAPass)->Apply(Repeated)->Iterations(3);
 
 }  // namespace
 
