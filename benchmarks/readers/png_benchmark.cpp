@@ -141,9 +141,15 @@ void DecodeWithLibpng(benchmark::State& state, const fs::path& path) {
   }
 }
 
+// With --benchmark_repetitions the summaries give the minimum beside the median.
+void InMicroseconds(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 void RegisterPair(const std::string& label, const fs::path& path) {
-  benchmark::RegisterBenchmark(("PNGPIX/" + label).c_str(), ReadThroughPngpix, path)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(("libpng/" + label).c_str(), DecodeWithLibpng, path)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("PNGPIX/" + label).c_str(), ReadThroughPngpix, path)->Apply(InMicroseconds);
+  benchmark::RegisterBenchmark(("libpng/" + label).c_str(), DecodeWithLibpng, path)->Apply(InMicroseconds);
 }
 
 }  // namespace
