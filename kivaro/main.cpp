@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(":/kivaro/ICON_KIVARO.xpm"));
   platform::InstallQtDispatchHook();
   platform::ApplyBwccLook(app);
+  platform::LoadQtTranslations();
   kivaro::KivaroDialog dialog;
   // A desktop session that ends, or a kill, closes the dialog the one way it closes.
   platform::TerminationSignals stop([&dialog] { dialog.acceptAndClose(); });

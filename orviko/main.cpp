@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   platform::InstallQtDispatchHook();
+  platform::LoadQtTranslations();
 
   PreloadOutOfMemoryTexts();
   ReportFailure(!ReserveSafetyPool(), textnumber::kOutOfMemory, "ZEFAPP", 165);

@@ -29,7 +29,11 @@ for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libi
   grep -q "$library" <<<"$depends" || fail "no dependency on $library"
 done
 
-[ "$(dpkg-deb -f "$deb" Recommends)" = "xdg-utils" ] || fail "xdg-utils not recommended"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+for package in xdg-utils qt6-wayland qt6-translations-l10n; do
+  grep -qw -- "$package" <<<"$recommends" || fail "$package not recommended"
+done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(":/paksari/ICON_1.xpm"));
   platform::InstallQtDispatchHook();
   platform::ApplyBwccLook(app);
+  platform::LoadQtTranslations();
 
   paksari::WindowSurface surface(!isatty(STDOUT_FILENO));
   return paksari::RunPaksari(words, surface);

@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
   // Qt has taken its own options; any other "--" word is refused rather than taken for -m's.
   if (auto status = platform::RefuseUnknownOptions(programWords(argc, argv), kProgramInfo)) return *status;
   platform::ApplyBwccLook(application);
+  platform::LoadQtTranslations();
   platform::InstallQtDispatchHook();
   // The program was started with one command line; Qt hands it over in words.
   const QStringList words = QApplication::arguments().mid(1);

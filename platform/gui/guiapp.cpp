@@ -1,6 +1,8 @@
 #include "platform/gui/guiapp.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include "platform/core/messages.h"
@@ -29,6 +31,15 @@ void ShowWithStartupState(QWidget* mainWindow) {
     case SW_SHOWMAXIMIZED: mainWindow->showMaximized(); break;
     default: mainWindow->show(); break;
   }
+}
+
+bool LoadQtTranslations() {
+  auto* translation = new QTranslator(QCoreApplication::instance());
+  if (!translation->load(QStringLiteral("qtbase_fi"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translation;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translation);
 }
 
 }  // namespace platform

@@ -12,4 +12,10 @@ void InstallQtDispatchHook();
 // Shows a program's main window in the state its starter asked for (for example minimised).
 void ShowWithStartupState(QWidget* mainWindow);
 
+// Qt's own texts (the standard buttons, the file dialog, an edit field's menu) in Finnish, as
+// the rest of the program is: Qt's translation qtbase_fi from Qt's translations directory,
+// where the system has it. Returns whether it was there; without it those texts stay English.
+// Needs a QCoreApplication, which keeps the translation for the rest of the run.
+bool LoadQtTranslations();
+
 }  // namespace platform
