@@ -21,7 +21,8 @@ Asetustiedostot ovat Windows-hakemistossa: $PILVIKKO_WINDIR, muuten
 $XDG_CONFIG_HOME/pilvikko (~/.config/pilvikko).
 
 Paluuarvot:
-  0    ikkuna suljettiin OK-painikkeella
+  0    ikkuna suljettiin OK-painikkeella, tai ohjelma lopetettiin signaalilla
+       (SIGTERM, SIGHUP, SIGINT), jolloin mitään ei tallennettu
   64   tuntematon valitsin
 )";
 

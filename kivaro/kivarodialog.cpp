@@ -139,9 +139,14 @@ KivaroDialog::KivaroDialog() : TemplateDialog(nullptr, kDlgKivaro) {
   comboBox(id::kDeviceList)->lineEdit()->setMaxLength(kMaxWrittenLength);
 }
 
-void KivaroDialog::acceptAndClose() {
+int KivaroDialog::run() {
+  platform::TerminationSignals stop([this] { endWithoutSaving(); });
+  return execute();
+}
+
+void KivaroDialog::endWithoutSaving() {
   platform::DismissModalDialogs(this);
-  command(id::kOk, 0);
+  endDialog(IDCANCEL);
 }
 
 void KivaroDialog::setupWindow() {

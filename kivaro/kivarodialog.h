@@ -43,15 +43,18 @@ class KivaroDialog final : public platform::TemplateDialog {
  public:
   KivaroDialog();
 
-  // OK, the dialog's one way out: saves and closes. A termination signal closes it so, with
-  // any message box over it cancelled first.
-  void acceptAndClose();
+  // Runs the dialog until OK, its one way out for the user, which saves what is on the
+  // screen. A termination signal (a desktop session that ends, a kill) is no OK: the dialog
+  // ends at once and writes nothing, so a half-typed value never reaches the files. Returns
+  // the dialog's result, IDCANCEL after a signal.
+  int run();
 
  protected:
   void setupWindow() override;
   void command(int id, int notify) override;
 
  private:
+  void endWithoutSaving();
   void readSerialSettings();
   void choosePort(int buttonId);
   void startTest();

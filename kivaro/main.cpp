@@ -10,7 +10,6 @@
 #include "platform/core/programinfo.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
-#include "platform/gui/terminationsignals.h"
 
 namespace {
 
@@ -30,8 +29,6 @@ int main(int argc, char** argv) {
   platform::ApplyBwccLook(app);
   platform::LoadQtTranslations();
   kivaro::KivaroDialog dialog;
-  // A desktop session that ends, or a kill, closes the dialog the one way it closes.
-  platform::TerminationSignals stop([&dialog] { dialog.acceptAndClose(); });
-  dialog.execute();
+  dialog.run();
   return 0;
 }

@@ -19,7 +19,6 @@
 #include "kivaro/texts.h"
 #include "platform/comm/serialdevices.h"
 #include "platform/core/profile.h"
-#include "platform/gui/terminationsignals.h"
 #include "testsupport/qtapplication.h"
 #include "testsupport/workspace.h"
 
@@ -236,16 +235,18 @@ TEST_F(KivaroDialogTest, AnotherDeviceOrANetworkLineIsTheFifthChoice) {
   EXPECT_EQ(telvari("Config", "Port"), "COM2");
 }
 
-// A desktop session that ends, or a kill, closes the dialog through OK, as main() arranges.
-TEST_F(KivaroDialogTest, ATerminationSignalClosesTheDialogAsOkDoes) {
-  writeTelvariIni("[Config]\nPort=COM1\n");
+// A desktop session that ends, or a kill, is not the user's OK: a half-typed number stays
+// out of the files, and nothing else is written either.
+TEST_F(KivaroDialogTest, ATerminationSignalEndsTheDialogWithoutWriting) {
+  const std::string settings = "[Config]\nPort=COM1\n[AutoLogin]\nNumber=1\n";
+  writeTelvariIni(settings);
   KivaroDialog& dialog = open();
-  dialog.SetDlgItemText(id::kNumberEdit, "0201234567");
-  platform::TerminationSignals stop([&dialog] { dialog.acceptAndClose(); });
+  QTest::keyClicks(dialog.lineEdit(id::kNumberEdit), "777");
   QTimer::singleShot(0, [] { raise(SIGTERM); });
-  EXPECT_EQ(dialog.execute(), id::kOk);
-  EXPECT_EQ(telvari("AutoLogin", "Number"), "0201234567");
-  EXPECT_EQ(orviko("Käyttäjä"), "");
+  EXPECT_EQ(dialog.run(), IDCANCEL);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(readFile(workspace_.windir() / "TELVARI.INI"), settings);
+  EXPECT_FALSE(fs::exists(workspace_.windir() / "ORVIKO.INI"));
 }
 
 TEST_F(KivaroDialogTest, TheUserCategoryDecidesTheAccountFields) {
