@@ -8,11 +8,13 @@ inline constexpr int kExitUnknownOption = 64;
 inline constexpr const char kCommandHelp[] = R"(Käyttö: kivaro
         kivaro --help | --version
 
-Pilvikon tiedonsiirtoasetukset yhdessä ikkunassa: sarjaportti, nopeus ja
-kättelytapa (TELVARI.INI), puhelinnumero, valintatapa ja modeemin
-alustuskomento (TELVARI.INI [AutoLogin]) sekä sääpalvelun tunnus ja salasana
-(ORVIKO.INI [Tietoliikenne]). T&esti tallettaa asetukset ja kokeilee
-modeemia käynnistämällä Telvarin makrolla test.tmk.
+Pilvikon tiedonsiirtoasetukset yhdessä ikkunassa: haetaanko kuvat verkosta
+(verkkohaku) vai modeemilla (telvari -mhaku.tmk) (ORVIKO.INI [Tietoliikenne]
+Komento), sarjaportti, nopeus ja kättelytapa (TELVARI.INI), puhelinnumero,
+valintatapa ja modeemin alustuskomento (TELVARI.INI [AutoLogin]) sekä
+sääpalvelun tunnus ja salasana (ORVIKO.INI [Tietoliikenne]). T&esti
+tallettaa asetukset ja kokeilee modeemia käynnistämällä Telvarin makrolla
+test.tmk, joka kertoo, mitä porttia se kokeili ja vastasiko modeemi.
 
   --help     näyttää tämän ohjeen
   --version  näyttää ohjelman version

@@ -23,46 +23,57 @@ namespace {
 using platform::ControlKind;
 using platform::CtlStyle;
 
-// The layout of DLG_KIVARO with one row added under the COM buttons: "&Muu:" and the list of
-// this machine's serial devices, for a port that is none of COM1 to COM4 (a USB modem, or a
-// network line such as tcp:HOST:PORT). Everything below it sits one row lower than before.
+// The layout of DLG_KIVARO with two additions. Above the serial part, the choice of how
+// images are fetched (kFetchRows): from the network, or by the modem, whose settings below
+// count only then. Under the COM buttons one row (kRow): "&Muu:" and the list of this
+// machine's serial devices, for a port that is none of COM1 to COM4 (a USB modem, or a network
+// line such as tcp:HOST:PORT). The user group keeps one empty row less than before
+// (kUserGroupTrim), so that the dialog still fits a screen at twice the size.
+constexpr int kFetchRows = 30;
 constexpr int kRow = 16;
+constexpr int kUserGroupTrim = 12;
+constexpr int kSerialTop = 4 + kFetchRows;
+constexpr int kBelowPort = kSerialTop + kRow;
 constexpr platform::ControlTemplate kDlgKivaroControls[] = {
-    {id::kSerialGroup, ControlKind::GroupBox, text::kSerialGroup, 6, 4, 268, 108 + kRow, 0},
-    {id::kPortLabel, ControlKind::StaticText, text::kPortLabel, 14, 18, 42, 8, 0},
-    {201, ControlKind::RadioButton, text::kPorts[0].label, 58, 17, 36, 10, CtlStyle::GroupStart},
-    {202, ControlKind::RadioButton, text::kPorts[1].label, 96, 17, 36, 10, 0},
-    {203, ControlKind::RadioButton, text::kPorts[2].label, 134, 17, 36, 10, 0},
-    {204, ControlKind::RadioButton, text::kPorts[3].label, 172, 17, 36, 10, 0},
-    {id::kOtherPort, ControlKind::RadioButton, text::kOtherPortButton, 58, 33, 36, 10, 0},
-    {id::kDeviceList, ControlKind::ComboBox, "", 96, 31, 170, 80, 0},
-    {id::kTest, ControlKind::PushButton, text::kTestButton, 224, 14, 42, 14, 0},
-    {id::kSpeedLabel, ControlKind::StaticText, text::kSpeedLabel, 14, 36 + kRow, 42, 8, 0},
-    {id::kSpeedList, ControlKind::ComboBox, "", 58, 34 + kRow, 64, 90, CtlStyle::DropDownList},
-    {id::kHandshakeLabel, ControlKind::StaticText, text::kHandshakeLabel, 134, 36 + kRow, 50, 8, 0},
-    {id::kHandshakeList, ControlKind::ComboBox, "", 186, 34 + kRow, 80, 60, CtlStyle::DropDownList},
-    {id::kNumberLabel, ControlKind::StaticText, text::kNumberLabel, 14, 56 + kRow, 60, 8, 0},
-    {id::kNumberEdit, ControlKind::Edit, "", 76, 54 + kRow, 110, 12, 0},
-    {id::kToneButton, ControlKind::RadioButton, text::kToneButton, 76, 72 + kRow, 64, 10, CtlStyle::GroupStart},
-    {id::kPulseButton, ControlKind::RadioButton, text::kPulseButton, 144, 72 + kRow, 50, 10, 0},
-    {id::kInitLabel, ControlKind::StaticText, text::kInitLabel, 14, 92 + kRow, 60, 8, 0},
-    {id::kInitPrefix, ControlKind::StaticText, text::kInitPrefix, 76, 92 + kRow, 12, 8, CtlStyle::NoPrefix},
-    {id::kInitEdit, ControlKind::Edit, "", 90, 90 + kRow, 96, 12, 0},
-    {id::kUserGroup, ControlKind::GroupBox, text::kUserGroup, 6, 116 + kRow, 268, 62, 0},
-    {id::kInformationServiceUser, ControlKind::RadioButton, text::kInformationServiceUser, 14, 130 + kRow,
+    {id::kFetchGroup, ControlKind::GroupBox, text::kFetchGroup, 6, 4, 268, 26, 0},
+    {id::kFromNetwork, ControlKind::RadioButton, text::kFromNetwork, 14, 16, 78, 10, CtlStyle::GroupStart},
+    {id::kByModem, ControlKind::RadioButton, text::kByModem, 96, 16, 78, 10, 0},
+    {id::kSerialGroup, ControlKind::GroupBox, text::kSerialGroup, 6, kSerialTop, 268, 108 + kRow, 0},
+    {id::kPortLabel, ControlKind::StaticText, text::kPortLabel, 14, 14 + kSerialTop, 42, 8, 0},
+    {201, ControlKind::RadioButton, text::kPorts[0].label, 58, 13 + kSerialTop, 36, 10, CtlStyle::GroupStart},
+    {202, ControlKind::RadioButton, text::kPorts[1].label, 96, 13 + kSerialTop, 36, 10, 0},
+    {203, ControlKind::RadioButton, text::kPorts[2].label, 134, 13 + kSerialTop, 36, 10, 0},
+    {204, ControlKind::RadioButton, text::kPorts[3].label, 172, 13 + kSerialTop, 36, 10, 0},
+    {id::kOtherPort, ControlKind::RadioButton, text::kOtherPortButton, 58, 29 + kSerialTop, 36, 10, 0},
+    {id::kDeviceList, ControlKind::ComboBox, "", 96, 27 + kSerialTop, 170, 80, 0},
+    {id::kTest, ControlKind::PushButton, text::kTestButton, 224, 10 + kSerialTop, 42, 14, 0},
+    {id::kSpeedLabel, ControlKind::StaticText, text::kSpeedLabel, 14, 32 + kBelowPort, 42, 8, 0},
+    {id::kSpeedList, ControlKind::ComboBox, "", 58, 30 + kBelowPort, 64, 90, CtlStyle::DropDownList},
+    {id::kHandshakeLabel, ControlKind::StaticText, text::kHandshakeLabel, 134, 32 + kBelowPort, 50, 8, 0},
+    {id::kHandshakeList, ControlKind::ComboBox, "", 186, 30 + kBelowPort, 80, 60, CtlStyle::DropDownList},
+    {id::kNumberLabel, ControlKind::StaticText, text::kNumberLabel, 14, 52 + kBelowPort, 60, 8, 0},
+    {id::kNumberEdit, ControlKind::Edit, "", 76, 50 + kBelowPort, 110, 12, 0},
+    {id::kToneButton, ControlKind::RadioButton, text::kToneButton, 76, 68 + kBelowPort, 64, 10, CtlStyle::GroupStart},
+    {id::kPulseButton, ControlKind::RadioButton, text::kPulseButton, 144, 68 + kBelowPort, 50, 10, 0},
+    {id::kInitLabel, ControlKind::StaticText, text::kInitLabel, 14, 88 + kBelowPort, 60, 8, 0},
+    {id::kInitPrefix, ControlKind::StaticText, text::kInitPrefix, 76, 88 + kBelowPort, 12, 8, CtlStyle::NoPrefix},
+    {id::kInitEdit, ControlKind::Edit, "", 90, 86 + kBelowPort, 96, 12, 0},
+    {id::kUserGroup, ControlKind::GroupBox, text::kUserGroup, 6, 112 + kBelowPort, 268, 62 - kUserGroupTrim, 0},
+    {id::kInformationServiceUser, ControlKind::RadioButton, text::kInformationServiceUser, 14, 126 + kBelowPort,
      96, 10, CtlStyle::GroupStart},
-    {id::kContractCustomer, ControlKind::RadioButton, text::kContractCustomer, 14, 148 + kRow, 96, 10, 0},
-    {id::kUserIdLabel, ControlKind::StaticText, text::kUserIdLabel, 120, 131 + kRow, 42, 8, 0},
-    {id::kUserIdEdit, ControlKind::Edit, "", 164, 129 + kRow, 102, 12, 0},
-    {id::kPasswordLabel, ControlKind::StaticText, text::kPasswordLabel, 120, 149 + kRow, 42, 8, 0},
-    {id::kPasswordEdit, ControlKind::Edit, "", 164, 147 + kRow, 102, 12, CtlStyle::Password},
-    {id::kOk, ControlKind::PushButton, text::kOkButton, 80, 184 + kRow, 50, 14, CtlStyle::DefaultButton},
-    {id::kHelp, ControlKind::PushButton, text::kHelpButton, 150, 184 + kRow, 50, 14, 0},
+    {id::kContractCustomer, ControlKind::RadioButton, text::kContractCustomer, 14, 144 + kBelowPort, 96, 10, 0},
+    {id::kUserIdLabel, ControlKind::StaticText, text::kUserIdLabel, 120, 127 + kBelowPort, 42, 8, 0},
+    {id::kUserIdEdit, ControlKind::Edit, "", 164, 125 + kBelowPort, 102, 12, 0},
+    {id::kPasswordLabel, ControlKind::StaticText, text::kPasswordLabel, 120, 145 + kBelowPort, 42, 8, 0},
+    {id::kPasswordEdit, ControlKind::Edit, "", 164, 143 + kBelowPort, 102, 12, CtlStyle::Password},
+    {id::kOk, ControlKind::PushButton, text::kOkButton, 80, 180 + kBelowPort - kUserGroupTrim, 50, 14,
+     CtlStyle::DefaultButton},
+    {id::kHelp, ControlKind::PushButton, text::kHelpButton, 150, 180 + kBelowPort - kUserGroupTrim, 50, 14, 0},
 };
 
 // No system menu and no Cancel: OK is the only way out.
 constexpr platform::DialogTemplate kDlgKivaro{
-    text::kCaption, 30, 30, 280, 204 + kRow,
+    text::kCaption, 30, 30, 280, 200 + kBelowPort - kUserGroupTrim,
     platform::DlgStyle::Popup | platform::DlgStyle::Caption | platform::DlgStyle::ModalFrame,
     kDlgKivaroControls,
 };
@@ -112,6 +123,17 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
   });
 }
 
+// The program that a command line starts, by its name: without its directory, and without
+// the ".exe" that older installations wrote ("telvari.exe -mhaku.tmk").
+std::string programName(const std::string& command) {
+  std::string program = command.substr(0, command.find(' '));
+  program.erase(0, program.find_last_of("/\\") + 1);
+  constexpr std::size_t kSuffixLength = 4;
+  if (program.size() > kSuffixLength && equalsIgnoringCase(program.substr(program.size() - kSuffixLength), ".exe"))
+    program.resize(program.size() - kSuffixLength);
+  return program;
+}
+
 // The position whose four flags all equal those in TELVARI.INI; the last match wins and no
 // match gives the first position.
 int handshakePositionInProfile() {
@@ -136,7 +158,10 @@ KivaroDialog::KivaroDialog() : TemplateDialog(nullptr, kDlgKivaro) {
   setObjectName("ZEFKIVARO");
   for (int edit : {id::kNumberEdit, id::kInitEdit, id::kUserIdEdit, id::kPasswordEdit})
     LimitDlgItemText(edit, kMaxWrittenLength);
-  comboBox(id::kDeviceList)->lineEdit()->setMaxLength(kMaxWrittenLength);
+  QComboBox* devices = comboBox(id::kDeviceList);
+  devices->lineEdit()->setMaxLength(kMaxWrittenLength);
+  devices->lineEdit()->setPlaceholderText(QString::fromUtf8(text::kOtherPortHint));
+  devices->setToolTip(QString::fromUtf8(text::kOtherPortToolTip));
 }
 
 int KivaroDialog::run() {
@@ -151,6 +176,8 @@ void KivaroDialog::endWithoutSaving() {
 
 void KivaroDialog::setupWindow() {
   readSerialSettings();
+  readFetchChoice();
+  enableSerialPart();
   readAccount();
   enableAccountFields();
 }
@@ -159,6 +186,8 @@ void KivaroDialog::command(int id, int) {
   switch (id) {
     case id::kInformationServiceUser:
     case id::kContractCustomer: enableAccountFields(); break;
+    case id::kFromNetwork:
+    case id::kByModem: enableSerialPart(); break;
     case id::kOk:
       save();
       endDialog(id::kOk);
@@ -189,10 +218,8 @@ void KivaroDialog::choosePort(int buttonId) {
 
 void KivaroDialog::readSerialSettings() {
   const std::string port = profileText(text::kTelvariIni, text::kConfigSection, text::kPortKey, "");
-  if (port.empty()) {
-    disableSerialPart();
-    return;
-  }
+  serialSetUp_ = !port.empty();
+  if (!serialSetUp_) return;
   for (const std::string& device : platform::SerialDevicePaths()) ComboAddString(id::kDeviceList, device);
   const bool other = isOtherDevice(port);
   SetDlgItemText(id::kDeviceList, other ? port : std::string());
@@ -220,11 +247,29 @@ void KivaroDialog::readSerialSettings() {
                                                                         : id::kToneButton);
 }
 
-// Without a Port the modem program has not been set up, and its part stays out of reach.
-void KivaroDialog::disableSerialPart() {
+// Without a Port the modem program has not been set up, and its part stays out of reach; under
+// "&Verkosta" it is out of reach too, kept as it is for a return to the modem.
+void KivaroDialog::enableSerialPart() {
+  const bool enable = serialSetUp_ && fetchChoiceOnScreen() != FetchChoice::FromNetwork;
   for (int control = id::kSerialGroup; control <= id::kInitPrefix; ++control)
-    EnableDlgItem(control, false);
-  for (int control : {id::kOtherPort, id::kDeviceList, id::kTest}) EnableDlgItem(control, false);
+    EnableDlgItem(control, enable);
+  for (int control : {id::kOtherPort, id::kDeviceList, id::kTest}) EnableDlgItem(control, enable);
+}
+
+void KivaroDialog::readFetchChoice() {
+  const std::string program =
+      programName(profileText(text::kOrvikoIni, text::kTransferSection, text::kCommandKey, ""));
+  savedFetchChoice_ = equalsIgnoringCase(program, text::kNetworkFetchProgram) ? FetchChoice::FromNetwork
+                      : equalsIgnoringCase(program, text::kModemProgram)     ? FetchChoice::ByModem
+                                                                              : FetchChoice::Other;
+  CheckDlgButton(id::kFromNetwork, savedFetchChoice_ == FetchChoice::FromNetwork ? 1 : 0);
+  CheckDlgButton(id::kByModem, savedFetchChoice_ == FetchChoice::ByModem ? 1 : 0);
+}
+
+KivaroDialog::FetchChoice KivaroDialog::fetchChoiceOnScreen() const {
+  if (IsDlgButtonChecked(id::kFromNetwork) == platform::BST_CHECKED) return FetchChoice::FromNetwork;
+  if (IsDlgButtonChecked(id::kByModem) == platform::BST_CHECKED) return FetchChoice::ByModem;
+  return FetchChoice::Other;
 }
 
 void KivaroDialog::readAccount() {
@@ -246,6 +291,7 @@ void KivaroDialog::enableAccountFields() {
 void KivaroDialog::save() {
   if (IsDlgItemEnabled(id::kSerialGroup)) saveSerialSettings();
   saveAccount();
+  saveFetchChoice();
 }
 
 void KivaroDialog::saveSerialSettings() {
@@ -289,6 +335,16 @@ void KivaroDialog::saveAccount() {
                             text::kOrvikoIni);
   // Once more afterwards, in case another program's rewrite in between carried the old bits.
   if (!password.empty()) restrictToOwner(text::kOrvikoIni);
+}
+
+// Komento is written only when the choice was changed, so that a command of the user's own
+// (another macro, another program directory) stays as long as the choice it stands for.
+void KivaroDialog::saveFetchChoice() {
+  const FetchChoice chosen = fetchChoiceOnScreen();
+  if (chosen == FetchChoice::Other || chosen == savedFetchChoice_) return;
+  const char* command = chosen == FetchChoice::FromNetwork ? text::kNetworkFetchCommand : text::kModemFetchCommand;
+  WritePrivateProfileString(text::kTransferSection, text::kCommandKey, command, text::kOrvikoIni);
+  savedFetchChoice_ = chosen;
 }
 
 }  // namespace kivaro

@@ -33,6 +33,10 @@ inline constexpr int kUserIdEdit = 225;
 inline constexpr int kPasswordEdit = 226;
 inline constexpr int kUserIdLabel = 227;
 inline constexpr int kPasswordLabel = 228;
+// How images are fetched: the group and its two choices.
+inline constexpr int kFetchGroup = 230;
+inline constexpr int kFromNetwork = 231;
+inline constexpr int kByModem = 232;
 inline constexpr int kTest = 500;
 inline constexpr int kHelp = 998;
 }  // namespace id
@@ -54,16 +58,27 @@ class KivaroDialog final : public platform::TemplateDialog {
   void command(int id, int notify) override;
 
  private:
+  // The command of ORVIKO.INI [Tietoliikenne] Komento, as the choice it stands for; another
+  // command (a macro of the user's own) is neither, and stays until one is chosen.
+  enum class FetchChoice { Other, FromNetwork, ByModem };
+
   void endWithoutSaving();
   void readSerialSettings();
   void choosePort(int buttonId);
   void startTest();
+  void readFetchChoice();
+  FetchChoice fetchChoiceOnScreen() const;
   void readAccount();
   void enableAccountFields();
-  void disableSerialPart();
+  // The serial part counts for the modem only, and only once TELVARI.INI names a port.
+  void enableSerialPart();
   void save();
   void saveSerialSettings();
   void saveAccount();
+  void saveFetchChoice();
+
+  bool serialSetUp_{false};
+  FetchChoice savedFetchChoice_{FetchChoice::Other};
 };
 
 }  // namespace kivaro

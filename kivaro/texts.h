@@ -9,9 +9,18 @@ namespace kivaro::text {
 inline constexpr const char* kCaption = "KZ - Tiedonsiirtoasetukset";
 inline constexpr const char* kCannotStart = "Ohjelman käynnistys ei onnistu!";
 
+inline constexpr const char* kFetchGroup = "Kuvien haku";
+inline constexpr const char* kFromNetwork = "&Verkosta";
+inline constexpr const char* kByModem = "&Modeemilla";
 inline constexpr const char* kSerialGroup = "Sarjaportin ja modeemin asetukset";
 inline constexpr const char* kPortLabel = "Portti:";
 inline constexpr const char* kOtherPortButton = "&Muu:";
+// What the field beside "&Muu:" takes besides the devices its list offers.
+inline constexpr const char* kOtherPortHint = "tcp:palvelin:portti tai telnet:palvelin:portti";
+inline constexpr const char* kOtherPortToolTip =
+    "Muu sarjalaite (esim. /dev/ttyUSB0) tai verkkolinja:\n"
+    "tcp:palvelin:portti (modeemiemulaattori tai TCP:llä tavoitettava palvelu)\n"
+    "telnet:palvelin:portti (telnet-portin takana oleva)";
 inline constexpr const char* kSpeedLabel = "&Nopeus:";
 inline constexpr const char* kHandshakeLabel = "&Kättelytapa:";
 inline constexpr const char* kTestButton = "T&esti";
@@ -80,6 +89,12 @@ inline constexpr const char* kOrvikoIni = "ORVIKO.INI";
 inline constexpr const char* kTransferSection = "Tietoliikenne";
 inline constexpr const char* kUserKey = "Käyttäjä";
 inline constexpr const char* kPasswordKey = "Salasana";
+// The command that fetches images: the web fetcher, or the modem program with its fetch macro.
+inline constexpr const char* kCommandKey = "Komento";
+inline constexpr const char* kNetworkFetchProgram = "verkkohaku";
+inline constexpr const char* kModemProgram = "telvari";
+inline constexpr const char* kNetworkFetchCommand = kNetworkFetchProgram;
+inline constexpr const char* kModemFetchCommand = "telvari -mhaku.tmk";
 
 inline constexpr const char* kTestCommand = "telvari.exe -mtest.tmk";
 inline constexpr const char* kHelpFile = "ORVIKO.HLP";

@@ -212,6 +212,10 @@ TEST_F(KivaroDialogTest, AnotherDeviceOrANetworkLineIsTheFifthChoice) {
   }
 
   KivaroDialog& dialog = open();
+  // The field says what it takes besides the devices listed.
+  const std::string hint = dialog.comboBox(id::kDeviceList)->lineEdit()->placeholderText().toStdString();
+  EXPECT_NE(hint.find("tcp:palvelin:portti"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("telnet:palvelin:portti"), std::string::npos) << hint;
   std::vector<std::string> listed;
   for (int i = 0; i < dialog.ComboGetCount(id::kDeviceList); ++i) listed.push_back(dialog.ComboGetLBText(id::kDeviceList, i));
   EXPECT_EQ(listed, platform::SerialDevicePaths());
@@ -233,6 +237,63 @@ TEST_F(KivaroDialogTest, AnotherDeviceOrANetworkLineIsTheFifthChoice) {
   click(id::kOtherPort);
   click(id::kOk);
   EXPECT_EQ(telvari("Config", "Port"), "COM2");
+}
+
+// How images are fetched, as ORVIKO.INI's command says: from the network, or by the modem,
+// whose settings count only then.
+TEST_F(KivaroDialogTest, TheFetchChoiceIsTheCommandAndTheModemPartCountsForTheModemOnly) {
+  const std::string telvariIni = "[Config]\nPort=COM1\n";
+  writeTelvariIni(telvariIni);
+  struct Case {
+    const char* command;
+    int checked;  // 0: neither
+  };
+  const Case cases[] = {
+      {"verkkohaku", id::kFromNetwork},
+      {"telvari -mhaku.tmk", id::kByModem},
+      {"/usr/lib/pilvikko/TELVARI.EXE -mhaku.tmk", id::kByModem},
+      {"telvari.exe -momahaku.tmk", id::kByModem},
+      {"", 0},
+      {"omahaku.sh --kaikki", 0},
+  };
+  for (const Case& c : cases) {
+    writeOrvikoIni(std::string("[Tietoliikenne]\nKomento=") + c.command + "\n");
+    KivaroDialog& dialog = open();
+    EXPECT_EQ(dialog.IsDlgButtonChecked(id::kFromNetwork), c.checked == id::kFromNetwork ? 1 : 0) << c.command;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(id::kByModem), c.checked == id::kByModem ? 1 : 0) << c.command;
+    const bool modemPart = c.checked != id::kFromNetwork;
+    for (int control : {id::kSerialGroup, id::kCom1, id::kDeviceList, id::kNumberEdit, id::kTest})
+      EXPECT_EQ(dialog.IsDlgItemEnabled(control), modemPart) << c.command << " " << control;
+    click(id::kOk);
+    // A choice left as it was leaves the command as the user had it.
+    EXPECT_EQ(orviko("Komento"), c.command);
+  }
+
+  // "&Verkosta" writes the web fetcher, and leaves the modem's settings as they were.
+  writeOrvikoIni("[Tietoliikenne]\nKomento=telvari.exe -mhaku.tmk\n");
+  writeTelvariIni(telvariIni);
+  open();
+  click(id::kFromNetwork);
+  EXPECT_FALSE(dialog_->IsDlgItemEnabled(id::kNumberEdit));
+  EXPECT_FALSE(dialog_->IsDlgItemEnabled(id::kTest));
+  click(id::kOk);
+  EXPECT_EQ(orviko("Komento"), "verkkohaku");
+  EXPECT_EQ(readFile(workspace_.windir() / "TELVARI.INI"), telvariIni);
+
+  // "&Modeemilla" writes the modem program with its fetch macro, and the modem part again.
+  open();
+  click(id::kByModem);
+  EXPECT_TRUE(dialog_->IsDlgItemEnabled(id::kNumberEdit));
+  dialog_->SetDlgItemText(id::kNumberEdit, "0201234567");
+  click(id::kOk);
+  EXPECT_EQ(orviko("Komento"), "telvari -mhaku.tmk");
+  EXPECT_EQ(telvari("AutoLogin", "Number"), "0201234567");
+
+  // Without a port in TELVARI.INI the modem part stays out of reach under either choice.
+  writeTelvariIni("[AutoLogin]\nNumber=1\n");
+  open();
+  click(id::kByModem);
+  EXPECT_FALSE(dialog_->IsDlgItemEnabled(id::kSerialGroup));
 }
 
 // A desktop session that ends, or a kill, is not the user's OK: a half-typed number stays
