@@ -15,6 +15,7 @@
 #include "telvari/commdialog.h"
 #include "telvari/macro/macroline.h"
 #include "telvari/mainwindow.h"
+#include "telvari/portadvice.h"
 #include "telvari/promptdialog.h"
 #include "telvari/rundialog.h"
 #include "telvari/timedmessagedialog.h"
@@ -111,10 +112,12 @@ bool ModemProgram::setUpPort(bool readSettings) {
   if (closeOld) closePort();
   port_.open = commId_ >= 0;
   bool ready = true;
+  int openError = 0;
   if (!port_.open) {
     const int id = OpenComm(port_.deviceName.c_str(), kQueueSize, kQueueSize);
     if (id < 0) {
       showPortError(FormatText(TextId::PortOpenFailed, port_.deviceName.c_str(), Text(openErrorText(id))));
+      openError = id;
       ready = false;
     } else {
       commId_ = id;
@@ -133,7 +136,9 @@ bool ModemProgram::setUpPort(bool readSettings) {
   }
   // A port that could not be set is closed too, so that a later set-up can open it again.
   closePort();
-  showPortError(Text(TextId::PortSetupFailed));
+  // The last word is the Finnish one, and says what to do about it.
+  showPortError(std::string(Text(TextId::PortSetupFailed)) + "\n\n" +
+                PortSetupAdvice(port_.deviceName, openError));
   return false;
 }
 

@@ -47,6 +47,35 @@ constexpr TextEntry kTexts[] = {
     {TextId::CommErrorNoAccess, "Access denied"},
     {TextId::CommErrorNoConnection, "Connection failed"},
     {TextId::CommErrorUnknown, "Error Unknown"},
+    {TextId::AdviceNoAccess,
+     "Laitteen %s avaaminen ei ole sallittu: sarjalaitteet ovat ryhmän dialout jäsenten käytössä, "
+     "eikä käyttäjäsi kuulu siihen. Liity ryhmään (sudo adduser $USER dialout) ja kirjaudu "
+     "uudelleen sisään. Jos modeemi on toisessa "
+     "portissa, valitse se Kivarossa (Tiedonsiirtoasetukset); jos modeemia ei ole, valitse siellä "
+     "kuvien hauksi Verkosta."},
+    {TextId::AdviceNoDevice,
+     "Laitetta %s ei ole tässä koneessa. Valitse modeemin portti Kivarossa (Tiedonsiirtoasetukset): "
+     "USB-modeemi on tavallisesti /dev/ttyUSB0 tai /dev/ttyACM0, modeemiemulaattori verkkolinja "
+     "tcp:palvelin:portti. Jos modeemia ei ole, valitse siellä kuvien hauksi Verkosta."},
+    {TextId::AdviceNotASerialDevice,
+     "Laite %s ei ole sarjaportti. Valitse modeemin portti Kivarossa (Tiedonsiirtoasetukset)."},
+    {TextId::AdviceUnknownPortName,
+     "Porttia \"%s\" ei tunneta: portti on COM1-COM4, laitteen polku kuten /dev/ttyUSB0, tai "
+     "verkkolinja tcp:palvelin:portti tai telnet:palvelin:portti. Aseta se Kivarossa "
+     "(Tiedonsiirtoasetukset)."},
+    {TextId::AdviceUnknownHost,
+     "Palvelinta %s ei löydy: nimeä ei tunneta, tai verkkoyhteyttä ei ole. Tarkista verkkolinjan "
+     "osoite Kivarossa (Tiedonsiirtoasetukset)."},
+    {TextId::AdviceNoConnection,
+     "Palvelin %s ei ottanut yhteyttä vastaan portissa %s. Tarkista osoite ja portti Kivarossa "
+     "(Tiedonsiirtoasetukset), ja että palvelu tai modeemiemulaattori on käynnissä."},
+    {TextId::AdviceInUse,
+     "Laite %s on jo toisen ohjelman käytössä (esimerkiksi toisen Telvarin). Sulje se ohjelma, tai "
+     "valitse toinen portti Kivarossa (Tiedonsiirtoasetukset)."},
+    {TextId::AdviceSettingsRefused,
+     "Laite %s ei hyväksynyt asetuksia (nopeus, databitit, pariteetti). Valitse toinen nopeus "
+     "Kivarossa (Tiedonsiirtoasetukset) tai tässä valikosta Asetukset - Tietoliikenne..."},
+    {TextId::AdviceCheckPort, "Tarkista laitteen %s asetukset Kivarossa (Tiedonsiirtoasetukset)."},
 
     {TextId::ButtonOk, "&OK"},
     {TextId::ButtonOkLower, "&Ok"},

@@ -40,6 +40,16 @@ enum class TextId {
   CommErrorNoAccess,
   CommErrorNoConnection,
   CommErrorUnknown,
+  // What is wrong with the port, and what to do, after "COM-portin alustus ei onnistu"
+  AdviceNoAccess,
+  AdviceNoDevice,
+  AdviceNotASerialDevice,
+  AdviceUnknownPortName,
+  AdviceUnknownHost,
+  AdviceNoConnection,
+  AdviceInUse,
+  AdviceSettingsRefused,
+  AdviceCheckPort,
   // Dialogs
   ButtonOk,
   ButtonOkLower,

@@ -20,6 +20,7 @@
 #include "platform/comm/tests/loopbackserver.h"
 #include "platform/gui/menutemplate.h"
 #include "telvari/commdialog.h"
+#include "telvari/portadvice.h"
 #include "telvari/rundialog.h"
 #include "telvari/tests/programfixture.h"
 #include "telvari/texts.h"
@@ -64,8 +65,11 @@ TEST_F(ShellTest, AnUnknownDeviceIsReportedAndTheProgramGoesOnWithoutAPort) {
   std::vector<std::string> texts;
   answerMessageBoxes(texts, 2);
   program();
+  // The English report, then the Finnish one with what is wrong and what to do.
   EXPECT_EQ(texts, (std::vector<std::string>{"COM-port open failed: \"/nonexistent/modem\": Bad device",
-                                              Text(TextId::PortSetupFailed)}));
+                                              std::string(Text(TextId::PortSetupFailed)) + "\n\n" +
+                                                  PortSetupAdvice("/nonexistent/modem", IE_BADID)}));
+  EXPECT_NE(texts[1].find("Laitetta /nonexistent/modem ei ole"), std::string::npos) << texts[1];
   EXPECT_FALSE(program().portSettings().open);
   EXPECT_TRUE(runMacro("TRANSMITLF \"ATZ\"\nEND\n"));
 }
@@ -86,7 +90,9 @@ TEST_F(ShellTest, AFailedSetCommStateLeavesThePortFreeForTheDialog) {
   std::vector<std::string> texts;
   answerMessageBoxes(texts, 2);
   program();
-  EXPECT_EQ(texts, (std::vector<std::string>{Text(TextId::SetCommStateFailed), Text(TextId::PortSetupFailed)}));
+  EXPECT_EQ(texts, (std::vector<std::string>{Text(TextId::SetCommStateFailed),
+                                              std::string(Text(TextId::PortSetupFailed)) + "\n\n" +
+                                                  PortSetupAdvice(pty_.slavePath(), 0)}));
   EXPECT_FALSE(program().portSettings().open);
 
   testsupport::WhenNextModalAppears([](QWidget* dialog) {
