@@ -3,14 +3,15 @@
 # into a temporary root and checks it as a user would meet it: the installed orviko answers
 # --version, its first start in an empty home lays out the starter installation, the desktop
 # entries and the AppStream metadata validate, the dependencies come from the linked libraries,
-# and lintian finds no error.
+# the trial without a modem that the manual gives fetches, and lintian finds no error.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 version=$2
 work=$(mktemp -d /tmp/pilvikko-package-XXXXXX)
 orviko_pid=
+service_pid=
 cleanup() {
-  if [ -n "$orviko_pid" ]; then kill "$orviko_pid" 2>/dev/null || true; wait "$orviko_pid" 2>/dev/null || true; fi
+  for pid in $orviko_pid $service_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -71,6 +72,27 @@ done
 kill -0 "$orviko_pid" 2>/dev/null || fail "orviko did not stay up after its first start"
 kill "$orviko_pid"; wait "$orviko_pid" 2>/dev/null || true; orviko_pid=
 echo "first start: starter installation in $settings and $data"
+
+# The trial without a modem that the README and orviko(1) give, with the installed programs:
+# demodata lays out a demo installation that fetches from servicesim, and the fetch macro that
+# orviko's "Hae kuvat" runs brings new frames through TELVARI (orviko itself would first write
+# the fetch list and make the download directory; here the script does).
+programs="$root/usr/lib/pilvikko"
+trial="$work/kokeilu"
+"$programs/demodata" --modem "$trial/modeemi" --macros "$programs/macros" --service "$trial/palvelu" \
+  "$trial/windows" "$trial/work" > "$work/demodata.log" 2>&1 || { cat "$work/demodata.log"; fail "demodata"; }
+"$programs/servicesim" --demo --link "$trial/modeemi" --products "$trial/palvelu" --exit-on-hangup \
+  > "$work/servicesim.log" 2>&1 &
+service_pid=$!
+for _ in $(seq 1 100); do [ -e "$trial/modeemi" ] && break; sleep 0.05; done
+sed -i 's/^\[Tietoliikenne\]$/&\nParam=R:05:0 /' "$trial/windows/ORVIKO.INI"
+mkdir -p "$trial/work/SIIRTO"
+(cd "$trial/work" && PILVIKKO_WINDIR="$trial/windows" timeout 60 "$programs/telvari" -mhaku.tmk) \
+  > "$work/telvari.log" 2>&1 || { cat "$work/telvari.log"; fail "the trial's fetch"; }
+fetched=$(ls "$trial/work/SIIRTO" | grep -c '^R.*\.GIF$' || true)
+[ "$fetched" -gt 0 ] || fail "the trial fetched no frame: $(ls "$trial/work/SIIRTO")"
+wait "$service_pid" 2>/dev/null || true; service_pid=
+echo "trial without a modem: $fetched new frames from the installed demo service"
 
 for entry in "$root"/usr/share/applications/*.desktop; do
   desktop-file-validate "$entry" || fail "$(basename "$entry")"
