@@ -1,6 +1,7 @@
 #include "platform/core/messages.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -10,7 +11,8 @@ using Clock = std::chrono::steady_clock;
 DispatchHook installedHook = nullptr;
 std::thread::id hookThread;
 Clock::duration minimumInterval{};
-Clock::time_point lastRun{};
+// None until the hook has run: the clock's zero is the machine's boot, not long ago.
+std::optional<Clock::time_point> lastRun;
 
 bool onHookThread() { return installedHook && std::this_thread::get_id() == hookThread; }
 
@@ -25,12 +27,12 @@ void SetDispatchHook(DispatchHook hook, int minimumIntervalMs) {
   installedHook = hook;
   hookThread = std::this_thread::get_id();
   minimumInterval = std::chrono::milliseconds(minimumIntervalMs);
-  lastRun = {};
+  lastRun.reset();
 }
 
 void DispatchPendingMessages() {
   if (!onHookThread()) return;
-  if (minimumInterval > Clock::duration::zero() && Clock::now() - lastRun < minimumInterval) return;
+  if (minimumInterval > Clock::duration::zero() && lastRun && Clock::now() - *lastRun < minimumInterval) return;
   runHook();
 }
 
