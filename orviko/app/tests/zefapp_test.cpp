@@ -247,22 +247,26 @@ class ModalTexts {
   QTimer closer_;
 };
 
+// A series is known by its section: one the list does not hold (PIILO) is shown as named, one
+// the list names without a section (TYHJA) is not.
 TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShownInstead) {
   // A series with an image, so that showing it has nothing to say.
-  writeIni("[Asetukset]\nAloitus=RAD\nDebug=0\n[Sarjat]\nLkm=1\nSarja1=RAD\nKuvat=kuvat\n"
-           "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\n");
+  writeIni("[Asetukset]\nAloitus=RAD\nDebug=0\n[Sarjat]\nLkm=2\nSarja1=RAD\nSarja2=TYHJA\nKuvat=kuvat\n"
+           "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\n[Sarja.PIILO]\nKuvaus=Piilotettu tutka\nHakemisto=R\n");
   ReadDebugFlag();
   fs::create_directories(workspace_.cwd() / "kuvat" / "R");
   testbmp::WriteBmp(workspace_.cwd() / "kuvat" / "R" / "R1203120.BMP", 4, 3, testbmp::DistinctColours(16),
                     [](int x, int y) { return (x + y) % 16; });
   ASSERT_TRUE(ReserveSafetyPool());  // loading frames needs it, as in the program
-  const std::pair<const char*, const char*> cases[] = {{"EIOLE", ""}, {"rad", "rad"}, {"RAD", "RAD"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"EIOLE", ""}, {"rad", "rad"}, {"RAD", "RAD"}, {"PIILO", "PIILO"}, {"TYHJA", ""}};
   for (const auto& [word, kept] : cases) {
     ZEFApp app("Pilvikko", true, word);
     ModalTexts modals(app);
     EXPECT_EQ(app.Run(), kExitClosed);
     EXPECT_STREQ(app.StartSeries().Text(), kept) << word;
-    const bool told = modals.texts().contains(QString::fromUtf8("Kuvasarjaa EIOLE ei ole\nkuvasarjaluettelossa."));
+    const bool told =
+        modals.texts().contains(QString("Kuvasarjaa %1 ei ole\nkuvasarjaluettelossa.").arg(QString::fromUtf8(word)));
     EXPECT_EQ(told, *kept == '\0') << word << ": " << modals.texts().join('|').toStdString();
   }
 }
