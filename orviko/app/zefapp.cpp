@@ -19,6 +19,7 @@
 #include "orviko/core/report.h"
 #include "orviko/core/textnumbers.h"
 #include "platform/comm/serialdevices.h"
+#include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"
@@ -127,8 +128,10 @@ int ZEFApp::Run() {
 
 // A termination signal asks for the close that the close box gives. Open dialogs are ended
 // first, since closing their owner would leave their loops running; the window is then asked
-// from the outermost loop, and asked again while it refuses (a series is loading).
+// from the outermost loop, and asked again while it refuses (a series is loading). Meanwhile a
+// wait on another program (a JPEG file's decoder) ends at once, so that the load does too.
 void ZEFApp::closeOnSignal() {
+  SetQuitRequested(true);
   platform::DismissModalDialogs();
   QTimer::singleShot(0, mainWindow_.get(), [this] {
     if (!mainWindow_->close()) QTimer::singleShot(kCloseRetryMs, mainWindow_.get(), [this] { closeOnSignal(); });

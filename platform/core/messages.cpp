@@ -1,5 +1,6 @@
 #include "platform/core/messages.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -13,6 +14,7 @@ std::thread::id hookThread;
 Clock::duration minimumInterval{};
 // None until the hook has run: the clock's zero is the machine's boot, not long ago.
 std::optional<Clock::time_point> lastRun;
+std::atomic<bool> quitRequested{false};
 
 bool onHookThread() { return installedHook && std::this_thread::get_id() == hookThread; }
 
@@ -39,3 +41,7 @@ void DispatchPendingMessages() {
 void DrainPendingMessages() {
   if (onHookThread()) runHook();
 }
+
+void SetQuitRequested(bool requested) { quitRequested = requested; }
+
+bool QuitRequested() { return quitRequested; }

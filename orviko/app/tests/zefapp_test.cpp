@@ -512,4 +512,30 @@ TEST_F(CloseOnSignalTest, ATerminationSignalEndsAnOpenNoticeFirst) {
   EXPECT_EQ(program->exitCode(), kExitClosed);
 }
 
+// A signal while a JPEG file is being decoded closes at once: the wait for the decoder ends,
+// though the decoder (here one that takes half a minute) goes on.
+TEST_F(CloseOnSignalTest, ATerminationSignalEndsTheWaitForAJpegDecoder) {
+  const fs::path programs = workspace_.root() / "programs";
+  fs::create_directories(programs);
+  for (const auto& entry : fs::directory_iterator(PILVIKKO_PROGRAM_DIR_FOR_TESTS))
+    if (entry.path().filename() != "jpgconv") fs::create_symlink(entry.path(), programs / entry.path().filename());
+  testsupport::writeFile(programs / "jpgconv", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 30\n");
+  fs::permissions(programs / "jpgconv", fs::perms::owner_all);
+  fs::create_directories(workspace_.cwd() / "kuvat" / "K");
+  testsupport::writeFile(workspace_.cwd() / "kuvat" / "K" / "K9011200.JPG", "kuva");
+  writeIni("[Asetukset]\nAloitus=KUVA\n[Sarjat]\nKuvat=kuvat\nLkm=1\nSarja1=KUVA\n[Sarja.KUVA]\nHakemisto=K\n");
+
+  ProgramProcess program(workspace_);
+  program.start(programs.string());
+  if (HasFatalFailure()) return;
+  const fs::path decoder = programs / "jpgconv.pid";
+  for (int waited = 0; waited < 20000 && testsupport::readFile(decoder).empty(); waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(testsupport::readFile(decoder).empty()) << "the decoder never started";
+  ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+  EXPECT_TRUE(program->waitForFinished(10000));
+  EXPECT_EQ(program->exitCode(), kExitClosed);
+  ::kill(std::stoi(testsupport::readFile(decoder)), SIGKILL);
+}
+
 }  // namespace
