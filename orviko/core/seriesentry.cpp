@@ -175,6 +175,8 @@ void SeriesEntry::Refresh() {
   if (showMode == ShowMode::All) newestCount = fresh.count;
   SelectNewest(fresh, showMode, newestCount);
   int limit = ProfileFile().GetInt(pn::kSettings, pn::kImageLimit, kDefaultImageLimit);
+  // A negative limit, which no dialog writes, would show nothing: it reads as not set.
+  if (limit < 0) limit = kDefaultImageLimit;
   if (limit == 0 || newestCount < limit) limit = newestCount;
   selectNewestFrames(fresh, limit);
   frames = std::move(fresh);

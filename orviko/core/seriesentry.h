@@ -78,7 +78,8 @@ struct SeriesEntry {
   explicit SeriesEntry(std::string_view id);
 
   // Lists the image directory again, keeping the show mode; frames chosen one by one stay.
-  // At most [Asetukset] Kuvamäärä frames are selected (100 when not set, 0 for no limit).
+  // At most [Asetukset] Kuvamäärä frames are selected (100 when not set or negative, 0 for no
+  // limit).
   void Refresh();
   // Writes the settings into the series section; Koko and Viive only where they changed.
   void Save() const;

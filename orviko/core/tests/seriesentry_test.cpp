@@ -161,6 +161,7 @@ TEST_F(SeriesEntryTest, RefreshSelectsUpToTheImageLimit) {
       {"", "", 200, 100},                                  // no Kuvamäärä: 100
       {"", "[Asetukset]\nKuvamäärä=0\n", 200, 200},        // no limit
       {"", "[Asetukset]\nKuvamäärä=30\n", 200, 30},
+      {"", "[Asetukset]\nKuvamäärä=-5\n", 200, 100},      // damaged: as not set
       {"Näytä=5\n", "[Asetukset]\nKuvamäärä=0\n", 200, 5},  // the show mode's n
       {"Näytä=150\n", "", 200, 100},
   };
