@@ -13,6 +13,14 @@ function(pilvikko_module name)
   install(TARGETS ${name} LIBRARY DESTINATION ${PILVIKKO_INSTALL_DIR})
 endfunction()
 
+# The version block of a Windows file, the Linux way: an ELF package note, which readelf -n and
+# systemd's tools show and GetModuleFileVersion reads, naming the package, its version and the
+# file's own version.
+function(pilvikko_file_version target)
+  set(metadata "{\"name\":\"pilvikko\",\"version\":\"${PROJECT_VERSION}\",\"fileVersion\":\"${PILVIKKO_FILE_VERSION}\"}")
+  target_link_options(${target} PRIVATE "SHELL:-Xlinker '--package-metadata=${metadata}'")
+endfunction()
+
 # A shared library the programs link against, kept in the program directory.
 function(pilvikko_shared_library name)
   add_library(${name} SHARED ${ARGN})

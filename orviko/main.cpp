@@ -3,6 +3,7 @@
 // and the safety pool come next, so that running out of memory can be reported from then on.
 #include <QApplication>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,20 @@
 
 namespace {
 
-constexpr platform::ProgramInfo kProgramInfo{"orviko", resources::kCommandHelp, kExitUnknownOption};
+// The text library's file version beside the program's own: an installation with a library
+// of another release is seen at once.
+std::string textLibraryVersion() {
+  const HINSTANCE library = LoadStringLibrary(kLocaleLetter);
+  if (library <= HANDLE_ERROR_LIMIT) return "tekstikirjasto puuttuu\n";
+  const std::string version = GetModuleFileVersion(library);
+  const std::string line = std::filesystem::path(GetModuleFileName(library)).filename().string() + " " +
+                           (version.empty() ? "(ei versiotietoa)" : version) + "\n";
+  FreeLibrary(library);
+  return line;
+}
+
+constexpr platform::ProgramInfo kProgramInfo{"orviko", resources::kCommandHelp, kExitUnknownOption,
+                                             textLibraryVersion};
 
 std::vector<std::string> programWords(int argc, char** argv) { return {argv + 1, argv + argc}; }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# check-package.sh BUILD_DIR VERSION: builds the Debian package of a complete build, unpacks it
-# into a temporary root and checks it as a user would meet it: the installed orviko answers
-# --version, its first start in an empty home lays out the starter installation, the desktop
-# entries and the AppStream metadata validate, the dependencies come from the linked libraries,
-# the trial without a modem that the manual gives fetches, and lintian finds no error.
+# check-package.sh BUILD_DIR VERSION FILE_VERSION: builds the Debian package of a complete
+# build, unpacks it into a temporary root and checks it as a user would meet it: the installed
+# orviko answers --version with its text library's file version, its first start in an empty
+# home lays out the starter installation, the desktop entries and the AppStream metadata
+# validate, the dependencies come from the linked libraries, the trial without a modem that the
+# manual gives fetches, and lintian finds no error.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 version=$2
+file_version=$3
 work=$(mktemp -d /tmp/pilvikko-package-XXXXXX)
 orviko_pid=
 service_pid=
@@ -53,6 +55,9 @@ cd "$work"
 version_line=$("$root/usr/bin/orviko" --version | head -n 1)
 [ "$version_line" = "orviko (Pilvikko) $version" ] || fail "orviko --version said: $version_line"
 echo "installed orviko --version: $version_line"
+# The stripped text library keeps its file version.
+library_line=$("$root/usr/bin/orviko" --version | sed -n 2p)
+[ "$library_line" = "lauseko.so $file_version" ] || fail "orviko --version said of its text library: $library_line"
 
 # A first start in an empty home: the launcher's data directory, the starter installation.
 "$root/usr/bin/orviko" > "$work/orviko.log" 2>&1 &

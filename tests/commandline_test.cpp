@@ -4,6 +4,8 @@
 // macro or a file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <utility>
 
@@ -51,6 +53,22 @@ TEST_P(CommandLineTest, VersionIsThePackages) {
   EXPECT_TRUE(version.out.starts_with(std::string(GetParam().name) + " (Pilvikko) " PILVIKKO_VERSION "\n"))
       << version.out;
   EXPECT_NE(version.out.find("GPL-3.0-or-later"), std::string::npos);
+}
+
+// orviko names the file version of the text library it loads, or that there is none to load.
+TEST(OrvikoVersionTest, NamesItsTextLibrarysFileVersion) {
+  testsupport::ScopedWorkspace workspace;
+  const std::string orviko = std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/orviko";
+  const testsupport::ProgramRun version = testsupport::RunProgram({orviko, "--version"}, workspace.root());
+  EXPECT_TRUE(version.out.starts_with("orviko (Pilvikko) " PILVIKKO_VERSION "\nlauseko.so 1.2.1995.1030\n"))
+      << version.out;
+  const std::filesystem::path empty = workspace.root() / "programs";
+  std::filesystem::create_directories(empty);
+  setenv("PILVIKKO_PROGRAM_DIR", empty.c_str(), 1);
+  const testsupport::ProgramRun missing = testsupport::RunProgram({orviko, "--version"}, workspace.root());
+  setenv("PILVIKKO_PROGRAM_DIR", PILVIKKO_PROGRAM_DIR_FOR_TESTS, 1);
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_NE(missing.out.find("\ntekstikirjasto puuttuu\n"), std::string::npos) << missing.out;
 }
 
 TEST_P(CommandLineTest, AnUnknownDoubleDashWordIsRefused) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/modules.h"
 #include "platform/core/stringtable.h"
+#include "testsupport/workspace.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ class StringLibrary : public ::testing::Test {
     return LoadString(library_, number, buffer, sizeof buffer) > 0;
   }
 
+  testsupport::ScopedWorkspace workspace_;  // a reader plug-in starts its log in the working directory
   HINSTANCE library_{0};
 };
 
@@ -163,6 +165,17 @@ TEST_F(StringLibrary, ExportsItsTableAndTheLoaderEntries) {
   ASSERT_NE(libMain, nullptr);
   ASSERT_NE(wep, nullptr);
   EXPECT_EQ(libMain(library_), 1);
+}
+
+// The file version Windows kept in the library's version block, in the library's package
+// note; a module built without one (a reader plug-in) has none.
+TEST_F(StringLibrary, CarriesItsFileVersion) {
+  EXPECT_EQ(GetModuleFileVersion(library_), "1.2.1995.1030");
+  const HINSTANCE reader = LoadLibrary("GIFPIX.DLL");
+  ASSERT_GT(reader, HANDLE_ERROR_LIMIT);
+  EXPECT_EQ(GetModuleFileVersion(reader), "");
+  FreeLibrary(reader);
+  EXPECT_EQ(GetModuleFileVersion(HINSTANCE{12345}), "");
 }
 
 }  // namespace

@@ -8,17 +8,18 @@
 #include <system_error>
 #include <vector>
 
-#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include "orviko/app/firststart.h"
 #include "orviko/app/mainwindow.h"
 #include "orviko/core/catalogue.h"
+#include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
 #include "orviko/core/textnumbers.h"
 #include "platform/comm/serialdevices.h"
+#include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"
@@ -35,12 +36,12 @@ constexpr unsigned kWorkingDirKeys[] = {
     profilename::kCatalogueForegroundsBase, profilename::kCatalogueProductLists,
     profilename::kCatalogueUpdates};
 
-// Identifiers are section names, which the profile files compare without regard to case.
-bool inCatalogue(const char* id) {
-  const QString wanted = QString::fromUtf8(id);
-  for (int n = 1; n <= SeriesCount(); ++n)
-    if (wanted.compare(QString::fromUtf8(SeriesId(n).Text()), Qt::CaseInsensitive) == 0) return true;
-  return false;
+// A series is what its own section describes, whether the list of series names it or not (a
+// series kept out of the list is still shown when asked for by name). Section names are
+// compared without regard to case.
+bool hasOwnSection(const char* id) {
+  ProfileFile config;
+  return *config.FirstKey(SeriesSection(id)).Text() != '\0';
 }
 
 // atoi's reading of a number: blanks, an optional sign, then digits; 0 when there are none.
@@ -127,8 +128,10 @@ int ZEFApp::Run() {
 
 // A termination signal asks for the close that the close box gives. Open dialogs are ended
 // first, since closing their owner would leave their loops running; the window is then asked
-// from the outermost loop, and asked again while it refuses (a series is loading).
+// from the outermost loop, and asked again while it refuses (a series is loading). Meanwhile a
+// wait on another program (a JPEG file's decoder) ends at once, so that the load does too.
 void ZEFApp::closeOnSignal() {
+  SetQuitRequested(true);
   platform::DismissModalDialogs();
   QTimer::singleShot(0, mainWindow_.get(), [this] {
     if (!mainWindow_->close()) QTimer::singleShot(kCloseRetryMs, mainWindow_.get(), [this] { closeOnSignal(); });
@@ -157,11 +160,11 @@ bool ZEFApp::initInstance() {
   return true;
 }
 
-// A series named on the command line that the catalogue does not hold would show as an empty
-// series: the configured start series is shown instead, and the user is told once the main
-// window is up. Returns the name dropped, or the empty text.
+// A series named on the command line that has no section would show as an empty series: the
+// configured start series is shown instead, and the user is told once the main window is up.
+// Returns the name dropped, or the empty text.
 ResString ZEFApp::dropUnknownStartSeries() {
-  if (*startSeries_.Text() == '\0' || inCatalogue(startSeries_.Text())) return ResString();
+  if (*startSeries_.Text() == '\0' || hasOwnSection(startSeries_.Text())) return ResString();
   const ResString unknown = startSeries_;
   startSeries_.Assign("");
   return unknown;

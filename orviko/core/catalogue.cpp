@@ -140,16 +140,16 @@ bool removeFromCatalogue(int n, std::string& directory) {
   return true;
 }
 
-// The position a new service series with directory `directory` takes: before the first
-// series whose directory is own or starts with a later letter. 0 when a service series has
-// a directory with the same letter already.
+// The position a new service series with directory `directory` takes: before the first own
+// series or the first whose directory starts with a later letter. 0 when a service series has
+// a directory with the same letter already. A series is own by its identifier, as the filing
+// tells it (FindSeriesByLetter): an own series may keep its images in a letter's directory.
 int insertionPosition(const std::string& directory) {
   const char letter = firstCharacter(directory);
   const int count = SeriesCount();
   for (int i = 1; i <= count; ++i) {
-    const std::string existing = directoryNameAt(i);
-    if (IsOwnSeries(existing)) return i;
-    const char existingLetter = firstCharacter(existing);
+    if (IsOwnSeries(text(SeriesId(i)))) return i;
+    const char existingLetter = firstCharacter(directoryNameAt(i));
     // Files are filed by letter without regard to case, so 'r' and 'R' are the same.
     if (upper(existingLetter) == upper(letter)) return 0;
     if (CompareDirLetters(existingLetter, letter) > 0) return i;

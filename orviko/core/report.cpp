@@ -9,6 +9,7 @@
 #include "orviko/core/memorypool.h"
 #include "orviko/core/messagedialog.h"
 #include "orviko/core/textnumbers.h"
+#include "platform/core/messages.h"
 #include "platform/gui/messagebox.h"
 
 namespace {
@@ -45,6 +46,7 @@ void ReleaseOutOfMemoryTexts() {
 void QueueProgramEnd(int exitStatus) {
   if (!QCoreApplication::instance()) return;
   queuedEnd = exitStatus;
+  SetQuitRequested(true);
   // As with PostQuitMessage the latest request gives the status; a request still queued when
   // its loop has ended is stale and does nothing.
   QMetaObject::invokeMethod(
@@ -61,6 +63,7 @@ int RunMessageLoop() {
   if (queuedEnd) QueueProgramEnd(*queuedEnd);
   const int status = QApplication::exec();
   queuedEnd.reset();
+  SetQuitRequested(false);
   return status;
 }
 

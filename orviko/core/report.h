@@ -19,9 +19,11 @@ void PreloadOutOfMemoryTexts();
 void ReleaseOutOfMemoryTexts();
 
 // Queues the end of the message loop with an exit status, as PostQuitMessage does: the handler
-// that asks runs to its end first.
+// that asks runs to its end first, and long work that waits on another program stops waiting
+// (QuitRequested, platform/core/messages.h).
 void QueueProgramEnd(int exitStatus);
 
 // The program's message loop; returns the exit status it ended with. An end queued before the
-// loop ran (during start-up) ends it as soon as it starts.
+// loop ran (during start-up) ends it as soon as it starts. Once it has ended, no end is
+// requested any more.
 int RunMessageLoop();

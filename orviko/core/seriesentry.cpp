@@ -1,6 +1,7 @@
 #include "orviko/core/seriesentry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ SeriesEntry::SeriesEntry(std::string_view id)
   twoWindows = config.GetInt(section, pn::kSeriesTwoWindows, 0);
   textWindow = config.GetInt(section, pn::kSeriesTextWindow, 0);
   interval = storedInterval(config.GetInt(section, pn::kSeriesInterval, kDefaultInterval));
+  readFrom = identifier;
+  sizeAsRead = size;
+  intervalAsRead = interval;
   zoom = config.GetInt(section, pn::kSeriesZoom, 1);
   zoomX = config.GetInt(section, pn::kSeriesZoomX, 1);
   zoomY = config.GetInt(section, pn::kSeriesZoomY, 1);
@@ -171,6 +175,8 @@ void SeriesEntry::Refresh() {
   if (showMode == ShowMode::All) newestCount = fresh.count;
   SelectNewest(fresh, showMode, newestCount);
   int limit = ProfileFile().GetInt(pn::kSettings, pn::kImageLimit, kDefaultImageLimit);
+  // A negative limit, which no dialog writes, would show nothing: it reads as not set.
+  if (limit < 0) limit = kDefaultImageLimit;
   if (limit == 0 || newestCount < limit) limit = newestCount;
   selectNewestFrames(fresh, limit);
   frames = std::move(fresh);
@@ -187,11 +193,22 @@ void SeriesEntry::Save() const {
   config.PutText(section, pn::kSeriesBackground, frames.backgroundLayer.Text());
   config.PutText(section, pn::kSeriesForeground, frames.foregroundLayer.Text());
   config.PutInt(section, pn::kSeriesShowNewest, showMode != ShowMode::All ? newestCount : 0);
-  const std::pair<unsigned, int> numbers[] = {
-      {pn::kSeriesSize, size},       {pn::kSeriesTwoWindows, twoWindows},
-      {pn::kSeriesTextWindow, textWindow}, {pn::kSeriesZoom, zoom},
-      {pn::kSeriesZoomX, zoomX},     {pn::kSeriesZoomY, zoomY},
-      {pn::kSeriesAutoStart, autoStart}, {pn::kSeriesInterval, interval},
+  // Koko and Viive go back into the section they were read from only when they were changed.
+  const bool readHere = std::strcmp(readFrom.Text(), identifier.Text()) == 0;
+  const struct {
+    unsigned key;
+    int value;
+    bool write;
+  } numbers[] = {
+      {pn::kSeriesSize, size, !readHere || size != sizeAsRead},
+      {pn::kSeriesTwoWindows, twoWindows, true},
+      {pn::kSeriesTextWindow, textWindow, true},
+      {pn::kSeriesZoom, zoom, true},
+      {pn::kSeriesZoomX, zoomX, true},
+      {pn::kSeriesZoomY, zoomY, true},
+      {pn::kSeriesAutoStart, autoStart, true},
+      {pn::kSeriesInterval, interval, !readHere || interval != intervalAsRead},
   };
-  for (const auto& [key, value] : numbers) config.PutInt(section, key, value);
+  for (const auto& number : numbers)
+    if (number.write) config.PutInt(section, number.key, number.value);
 }

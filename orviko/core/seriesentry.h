@@ -66,15 +66,22 @@ struct SeriesEntry {
   int interval{1000};  // milliseconds between frames, at most kMaxFrameInterval
   int autoStart{0};
   FrameList frames;
+  // The series whose section size and interval were read from, and what the read made of its
+  // Koko and Viive: Save writes either back into that section only when it was changed, so a
+  // value set there by hand that the program holds to its range (Koko=3, Viive=-20) stays.
+  ResString readFrom;
+  int sizeAsRead{1};
+  int intervalAsRead{1000};
 
   SeriesEntry() = default;
   // Reads series `id` from ORVIKO.INI and lists its image directory.
   explicit SeriesEntry(std::string_view id);
 
   // Lists the image directory again, keeping the show mode; frames chosen one by one stay.
-  // At most [Asetukset] Kuvamäärä frames are selected (100 when not set, 0 for no limit).
+  // At most [Asetukset] Kuvamäärä frames are selected (100 when not set or negative, 0 for no
+  // limit).
   void Refresh();
-  // Writes the settings into the series section.
+  // Writes the settings into the series section; Koko and Viive only where they changed.
   void Save() const;
 };
 

@@ -60,7 +60,7 @@ void FrameBitmap::Adopt(ImageRead read) {
   const ReaderPluginCache::Reader& reader = read.reader;
   if (reader.loadError) {
     const ResString message = FormatText(ResString(textnumber::kNoPlugin).Text(),
-                                         {reader.extension.c_str(), static_cast<long long>(reader.loadError)});
+                                         {reader.extension.c_str(), static_cast<long long>(*reader.loadError)});
     ReportText(MessagesAllowed(), message.Text(), kModule, 360, textnumber::kNoPlugin);
     return;
   }

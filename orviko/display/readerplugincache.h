@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/core/wintypes.h"
@@ -15,14 +16,15 @@ class ReaderPluginCache {
   static constexpr int kMaxModules = 20;
 
   // What an image file finds: its extension and its reader's entry, which is null when the
-  // module did not load (`loadError` is then the platform's load error, or ERROR_OUT_OF_MEMORY
-  // when 20 modules are loaded already) or has no read entry (`loadError` is 0).
+  // module did not load (`loadError` then holds the platform's load error, or
+  // ERROR_OUT_OF_MEMORY, which is 0, when 20 modules are loaded already) or has no read entry
+  // (`loadError` holds nothing).
   // `severalAtOnce`: the entry may read several files at once on other threads than the
   // window's.
   struct Reader {
     std::string extension;
     ReadImageFileProc entry{nullptr};
-    HINSTANCE loadError{0};
+    std::optional<HINSTANCE> loadError{};
     bool severalAtOnce{false};
   };
 

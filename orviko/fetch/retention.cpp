@@ -1,10 +1,12 @@
 #include "orviko/fetch/retention.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <optional>
@@ -79,12 +81,26 @@ void deleteImage(const std::string& directory, const platform::DirectoryNames& t
   if (!text.empty()) ::unlink(text.c_str());
 }
 
+// The filing's rule: the images' base is taken as it is, links included, but no directory on
+// the way from it to the series directory may be a link, which could lead anywhere. The path
+// is walked up from the series directory, one part of its name below the base at a time.
+bool reachedWithoutLinks(const std::string& directory, const std::string& nameBelowBase) {
+  const std::filesystem::path name(nameBelowBase);
+  std::filesystem::path walked = std::filesystem::path(directory).lexically_normal();
+  for (auto part = name.begin(); part != name.end(); ++part, walked = walked.parent_path()) {
+    struct stat info {};
+    if (::lstat(walked.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  }
+  return true;
+}
+
 // The images are deleted where the listing found them: the directory as it is spelled on disk.
 // Their texts are looked up in one listing: a search of the directory per text would hold the
 // window for minutes where thousands of images go at once.
-void applyTo(const std::string& seriesDirectory, const RetentionRule& rule, std::time_t now,
-             std::vector<ImageFileRecord>& records) {
+void applyTo(const std::string& seriesDirectory, const std::string& nameBelowBase, const RetentionRule& rule,
+             std::time_t now, std::vector<ImageFileRecord>& records) {
   const std::string directory = platform::ResolveCaseInsensitive(platform::ToSlashes(seriesDirectory));
+  if (!reachedWithoutLinks(directory, platform::ToSlashes(nameBelowBase))) return;
   const int count = ListImageFiles(directory, &records, IsImageFileName, std::numeric_limits<int>::max());
   std::optional<platform::DirectoryNames> texts;
   for (int i = 0; i < count; ++i) {
@@ -122,6 +138,6 @@ void ApplyRetention(const FetchCycle& cycle, const char* target) {
     if (!IsPlainSubdirectory(name) || !done.insert(name).second) continue;
     const std::string directory = SeriesImageDir(id.Text()).Text();
     if (target && !sameLastCharacter(directory, target)) continue;
-    applyTo(directory, ruleOf(DirectorySection(id.Text())), now, records);
+    applyTo(directory, name, ruleOf(DirectorySection(id.Text())), now, records);
   }
 }

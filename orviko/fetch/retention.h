@@ -8,6 +8,7 @@ class FetchCycle;
 
 // One pass over every series, own ones included; with `target` (a directory that a file is
 // about to be filed into) only over the series whose image directory ends with the same
-// character. A series directory that is not a plain subdirectory of the images' base is left
-// alone. A directory never keeps more than 500 images.
+// character. A series directory that is not a plain subdirectory of the images' base, or is
+// reached from the base through a link, is left alone, as the filing refuses to file through
+// one. A directory never keeps more than 500 images.
 void ApplyRetention(const FetchCycle& cycle, const char* target);

@@ -37,21 +37,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// Reads one line from `at` on and moves `at` past it and its line end.
+// Reads one line from `at` on and moves `at` past it and its line end. A line of exactly the
+// longest length still ends at its line end; only a longer one is cut.
 std::string_view readLine(std::string_view bytes, std::size_t& at) {
   const std::size_t start = at;
-  while (at < bytes.size() && at - start < kMaxLineLength) {
+  for (; at < bytes.size(); ++at) {
     const char c = bytes[at];
-    if (c == kLineFeed) {
-      ++at;
-      return bytes.substr(start, at - 1 - start);
-    }
-    if (c == kCarriageReturn) {
+    if (c == kLineFeed || c == kCarriageReturn) {
       const std::string_view line = bytes.substr(start, at - start);
-      at = std::min(at + 2, bytes.size());  // the byte after the carriage return goes too
+      // The byte after a carriage return goes with it.
+      at = std::min(at + (c == kCarriageReturn ? 2 : 1), bytes.size());
       return line;
     }
-    ++at;
+    if (at - start == kMaxLineLength) break;
   }
   return bytes.substr(start, at - start);
 }

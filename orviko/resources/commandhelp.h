@@ -14,7 +14,7 @@ sääpalvelusta modeemiohjelma Telvarin avulla.
              näytetään ORVIKO.INI:n [Asetukset] Aloitus
   +X,Y       pääikkunan paikka näytöllä (oletus +5,5)
   --help     näyttää tämän ohjeen
-  --version  näyttää ohjelman version
+  --version  näyttää ohjelman ja sen tekstikirjaston version
 
 Sanat erotetaan välilyönnein. Niitä luetaan enintään kymmenen, ja viimeinen
 sarjan nimi jää voimaan; "--"-alkuinen sana on aina valitsin. Qt:n omat

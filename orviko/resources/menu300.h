@@ -15,7 +15,7 @@ inline constexpr platform::MenuItemTemplate kMenu300[] = {
     {MenuEntry::Item, mc::kSelectSeries, "&Valitse...\tF2"},
     {MenuEntry::Item, mc::kProductCatalogue, "&Tuoteluettelo...\tF3"},
     {MenuEntry::Item, mc::kFetchNow, "&Hae kuvat"},
-    {MenuEntry::Item, mc::kSaveAnimation, "Tallenna animaatio..."},
+    {MenuEntry::Item, mc::kSaveAnimation, "Tallenna &animaatio..."},
     {MenuEntry::Separator},
     {MenuEntry::Item, mc::kExit, "&Poistu\tAlt-F4"},
     {MenuEntry::EndPopup},

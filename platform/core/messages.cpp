@@ -1,5 +1,6 @@
 #include "platform/core/messages.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -11,9 +12,9 @@ using Clock = std::chrono::steady_clock;
 DispatchHook installedHook = nullptr;
 std::thread::id hookThread;
 Clock::duration minimumInterval{};
-// Empty until the hook first runs: the first point always runs it, however short the time
-// since the machine started (the clock's zero).
+// None until the hook has run: the clock's zero is the machine's boot, not long ago.
 std::optional<Clock::time_point> lastRun;
+std::atomic<bool> quitRequested{false};
 
 bool onHookThread() { return installedHook && std::this_thread::get_id() == hookThread; }
 
@@ -40,3 +41,7 @@ void DispatchPendingMessages() {
 void DrainPendingMessages() {
   if (onHookThread()) runHook();
 }
+
+void SetQuitRequested(bool requested) { quitRequested = requested; }
+
+bool QuitRequested() { return quitRequested; }

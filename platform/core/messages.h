@@ -17,3 +17,10 @@ void DispatchPendingMessages();
 // Every pending message now, however recently the last regular point ran: where the program
 // relies on nothing being left in the queue (before a series is loaded anew).
 void DrainPendingMessages();
+
+// Whether the program has been asked to end (a termination signal, an end of its message loop
+// queued by the program itself). Long work that waits on another program stops waiting then
+// and gives up what it waited for, as a quit message ends a wait loop. The program sets it when
+// the request comes and clears it once its message loop has ended.
+void SetQuitRequested(bool requested);
+bool QuitRequested();

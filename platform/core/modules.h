@@ -13,6 +13,10 @@ void FreeLibrary(HINSTANCE module);
 void* GetProcAddress(HINSTANCE module, const char* entryName);
 // The full path of a loaded module; empty for an unknown handle.
 std::string GetModuleFileName(HINSTANCE module);
+// The file version a loaded module carries ("1.2.1995.1030"), as Windows kept it in a version
+// block: the package note the build gives it, which readelf -n shows too. Empty for a module
+// without one, or an unknown handle.
+std::string GetModuleFileVersion(HINSTANCE module);
 
 // The entry points a module may export.
 using LibMainProc = int (*)(HINSTANCE instance);

@@ -20,8 +20,9 @@ bool holds(const std::vector<std::string>& words, const char* option) {
 
 }  // namespace
 
-std::string VersionText(const char* programName) {
-  return std::string(programName) + " (Pilvikko) " PILVIKKO_VERSION "\n"
+std::string VersionText(const ProgramInfo& info) {
+  return std::string(info.name) + " (Pilvikko) " PILVIKKO_VERSION "\n" +
+         (info.libraryVersions ? info.libraryVersions() : std::string()) +
          "Lisenssi GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
          "Tämä on vapaa ohjelma: sitä saa muuttaa ja levittää edelleen.\n"
          "Ohjelmalla ei ole takuuta lain sallimissa rajoissa.\n";
@@ -31,7 +32,7 @@ std::optional<int> AnswerInformationOptions(const std::vector<std::string>& word
   if (holds(words, kHelpOption)) {
     std::fputs(info.help, stdout);
   } else if (holds(words, kVersionOption)) {
-    std::fputs(VersionText(info.name).c_str(), stdout);
+    std::fputs(VersionText(info).c_str(), stdout);
   } else {
     return std::nullopt;
   }

@@ -13,10 +13,14 @@ struct ProgramInfo {
   const char* name{""};  // the program's file name, as a user types it
   const char* help{""};  // the --help text (UTF-8): usage, options and exit statuses
   int usageStatus{1};    // the exit status after an unknown option
+  // The lines --version adds for the libraries the program loads by name ("lauseko.so
+  // 1.2.1995.1030"); none when null.
+  std::string (*libraryVersions)(){nullptr};
 };
 
-// "orviko (Pilvikko) 1.2.951203" and the licence lines.
-std::string VersionText(const char* programName);
+// "orviko (Pilvikko) 1.2.951203", the lines of the libraries the program loads, and the
+// licence lines.
+std::string VersionText(const ProgramInfo& info);
 
 // --help or --version anywhere among `words` (the arguments after the program's name) prints
 // the help or the version on standard output; the status to end with (0), or nothing when

@@ -49,22 +49,26 @@ class NoticeChannel {
   }
 
   // Waits, dispatching the caller's messages, for JPGCONV's notice: nullopt when the channel
-  // closes (JPGCONV has ended) without a whole notice line, as when it crashed or was killed.
+  // closes (JPGCONV has ended) without a whole notice line, as when it crashed or was killed,
+  // or when the program is asked to end first.
   std::optional<DWORD> WaitForNotice() {
     while (received_.find('\n') == std::string::npos && ReadSome()) {
     }
     return readers::ParseNotice(received_);
   }
-  // Waits, dispatching the caller's messages, until the channel has closed: JPGCONV has ended.
+  // Waits, dispatching the caller's messages, until the channel has closed (JPGCONV has ended)
+  // or the program is asked to end.
   void WaitForEnd() {
     while (ReadSome()) {
     }
   }
 
  private:
-  // What is there within one pump interval; false once the channel has closed.
+  // What is there within one pump interval; false once the channel has closed or the program
+  // is to end.
   bool ReadSome() {
     DispatchPendingMessages();
+    if (QuitRequested()) return false;
     pollfd ready{readEnd_, POLLIN, 0};
     const int events = poll(&ready, 1, kPumpIntervalMs);
     if (events < 0) return errno == EINTR;
@@ -103,7 +107,7 @@ HTASK StartConverter(const char* path, const readers::TransferBuffer& transfer, 
 // The channel closes when JPGCONV exits; what is left is collecting its exit, a matter of
 // microseconds.
 void AwaitExit(HTASK task) {
-  while (IsTaskRunning(task)) {
+  while (IsTaskRunning(task) && !QuitRequested()) {
     DispatchPendingMessages();
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
@@ -112,8 +116,11 @@ void AwaitExit(HTASK task) {
 }  // namespace
 
 // The image is copied out as soon as its size has come, while JPGCONV finishes and ends; the
-// result is handed over only once JPGCONV has ended, so that its log is complete.
+// result is handed over only once JPGCONV has ended, so that its log is complete. A program
+// that is to end waits for nothing: no JPGCONV is started, and one under way is left to end by
+// itself, its image given only when it had come already.
 HGLOBAL ReadJpegFile(const char* path) {
+  if (QuitRequested()) return nullptr;
   NoticeChannel channel;
   if (!channel.IsOpen()) return nullptr;
   const readers::TransferBuffer transfer = readers::TransferBuffer::Create(readers::kTransferBufferBytes);

@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <jpeglib.h>
 
+#include "platform/core/messages.h"
 #include "readers/tests/readertest.h"
 
 namespace {
@@ -188,6 +190,20 @@ TEST_F(BrokenConverterTest, AConverterThatEndsWithoutANoticeGivesNoImage) {
     EXPECT_FALSE(reader_.Read(CorpusFile("ljt_testorig.jpg"))) << script;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << script;
   }
+}
+
+// A program asked to end (here at the first point where the reader dispatches the caller's
+// messages) waits no more for a converter that would bring its image a second later. The
+// converter ends by itself; the test waits for that before its directories go.
+TEST_F(BrokenConverterTest, AProgramThatIsToEndWaitsNoMoreForTheConverter) {
+  UseConverter("trap '' PIPE; sleep 1; echo 500000 >&$4; touch \"$0.done\"");
+  SetDispatchHook([] { SetQuitRequested(true); });
+  EXPECT_FALSE(reader_.Read(CorpusFile("ljt_testorig.jpg")));
+  SetDispatchHook(nullptr);
+  SetQuitRequested(false);
+  const auto done = workspace_.root() / "programs" / "jpgconv.done";
+  for (int waited = 0; waited < 10000 && !std::filesystem::exists(done); waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 TEST_F(BrokenConverterTest, ANoticeIsBelievedUpToTheBufferSize) {

@@ -2,6 +2,8 @@
 // the start position and series, and what it draws.
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QPixmap>
 #include <QTextBrowser>
 
@@ -107,7 +109,7 @@ TEST_F(LayoutTest, MenusAndItemsAreThoseOfMenu300) {
 
   const std::pair<int, const char*> items[] = {
       {mc::kSelectSeries, "&Valitse...\tF2"},      {mc::kProductCatalogue, "&Tuoteluettelo...\tF3"},
-      {mc::kFetchNow, "&Hae kuvat"},               {mc::kSaveAnimation, "Tallenna animaatio..."},
+      {mc::kFetchNow, "&Hae kuvat"},               {mc::kSaveAnimation, "Tallenna &animaatio..."},
       {mc::kExit, "&Poistu\tAlt-F4"},
       {mc::kCopyPicture, "&Kopioi kuva"},          {mc::kWindowSize, "&Suuri ikkuna\tF5"},
       {mc::kSecondWindow, "&Kaksi ikkunaa\tF6"},   {mc::kTextWindow, "&Teksti-ikkuna\tF7"},
@@ -119,6 +121,25 @@ TEST_F(LayoutTest, MenusAndItemsAreThoseOfMenu300) {
     QAction* item = menuItem(window, id);
     ASSERT_NE(item, nullptr) << id;
     EXPECT_EQ(item->text().toStdString(), text);
+  }
+}
+
+// Every item can be reached from the keyboard: a mnemonic of its own within its menu.
+TEST_F(LayoutTest, EveryMenuItemHasAMnemonicOfItsOwn) {
+  ZEFAppMain& window = openOn(20, 20);
+  QList<QAction*> titles = window.MenuBar()->actions();
+  titles += qobject_cast<QMenuBar*>(window.MenuBar()->cornerWidget(Qt::TopRightCorner))->actions();
+  for (QAction* title : titles) {
+    ASSERT_NE(title->menu(), nullptr) << title->text().toStdString();
+    QSet<QChar> taken;
+    for (QAction* item : title->menu()->actions()) {
+      if (item->isSeparator()) continue;
+      const QString text = item->text();
+      const qsizetype mark = text.indexOf('&');
+      ASSERT_TRUE(mark >= 0 && mark + 1 < text.size()) << text.toStdString() << " has no mnemonic";
+      EXPECT_FALSE(taken.contains(text[mark + 1].toLower())) << text.toStdString();
+      taken.insert(text[mark + 1].toLower());
+    }
   }
 }
 

@@ -45,7 +45,7 @@ TEST_F(SaveLoopTest, TheItemServesEveryModeButTheMacroPresentationAndNeedsFrames
     writeCatalogue({{"RAD", "R", "Tutka", c.frames}}, c.settings);
     ZEFAppMain& window = open("RAD");
     ASSERT_NE(menuItem(window, mc::kSaveAnimation), nullptr);
-    EXPECT_EQ(menuItem(window, mc::kSaveAnimation)->text().toStdString(), "Tallenna animaatio...");
+    EXPECT_EQ(menuItem(window, mc::kSaveAnimation)->text().toStdString(), "Tallenna &animaatio...");
     EXPECT_EQ(saveItemEnabled(window), c.enabled) << c.settings << " frames " << c.frames;
     windows_.clear();
     fs::remove_all(workspace_.cwd() / "kuvat");

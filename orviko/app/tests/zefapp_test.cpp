@@ -247,22 +247,26 @@ class ModalTexts {
   QTimer closer_;
 };
 
+// A series is known by its section: one the list does not hold (PIILO) is shown as named, one
+// the list names without a section (TYHJA) is not.
 TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShownInstead) {
   // A series with an image, so that showing it has nothing to say.
-  writeIni("[Asetukset]\nAloitus=RAD\nDebug=0\n[Sarjat]\nLkm=1\nSarja1=RAD\nKuvat=kuvat\n"
-           "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\n");
+  writeIni("[Asetukset]\nAloitus=RAD\nDebug=0\n[Sarjat]\nLkm=2\nSarja1=RAD\nSarja2=TYHJA\nKuvat=kuvat\n"
+           "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\n[Sarja.PIILO]\nKuvaus=Piilotettu tutka\nHakemisto=R\n");
   ReadDebugFlag();
   fs::create_directories(workspace_.cwd() / "kuvat" / "R");
   testbmp::WriteBmp(workspace_.cwd() / "kuvat" / "R" / "R1203120.BMP", 4, 3, testbmp::DistinctColours(16),
                     [](int x, int y) { return (x + y) % 16; });
   ASSERT_TRUE(ReserveSafetyPool());  // loading frames needs it, as in the program
-  const std::pair<const char*, const char*> cases[] = {{"EIOLE", ""}, {"rad", "rad"}, {"RAD", "RAD"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"EIOLE", ""}, {"rad", "rad"}, {"RAD", "RAD"}, {"PIILO", "PIILO"}, {"TYHJA", ""}};
   for (const auto& [word, kept] : cases) {
     ZEFApp app("Pilvikko", true, word);
     ModalTexts modals(app);
     EXPECT_EQ(app.Run(), kExitClosed);
     EXPECT_STREQ(app.StartSeries().Text(), kept) << word;
-    const bool told = modals.texts().contains(QString::fromUtf8("Kuvasarjaa EIOLE ei ole\nkuvasarjaluettelossa."));
+    const bool told =
+        modals.texts().contains(QString("Kuvasarjaa %1 ei ole\nkuvasarjaluettelossa.").arg(QString::fromUtf8(word)));
     EXPECT_EQ(told, *kept == '\0') << word << ": " << modals.texts().join('|').toStdString();
   }
 }
@@ -506,6 +510,32 @@ TEST_F(CloseOnSignalTest, ATerminationSignalEndsAnOpenNoticeFirst) {
   ASSERT_TRUE(program->waitForFinished(20000));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), kExitClosed);
+}
+
+// A signal while a JPEG file is being decoded closes at once: the wait for the decoder ends,
+// though the decoder (here one that takes half a minute) goes on.
+TEST_F(CloseOnSignalTest, ATerminationSignalEndsTheWaitForAJpegDecoder) {
+  const fs::path programs = workspace_.root() / "programs";
+  fs::create_directories(programs);
+  for (const auto& entry : fs::directory_iterator(PILVIKKO_PROGRAM_DIR_FOR_TESTS))
+    if (entry.path().filename() != "jpgconv") fs::create_symlink(entry.path(), programs / entry.path().filename());
+  testsupport::writeFile(programs / "jpgconv", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 30\n");
+  fs::permissions(programs / "jpgconv", fs::perms::owner_all);
+  fs::create_directories(workspace_.cwd() / "kuvat" / "K");
+  testsupport::writeFile(workspace_.cwd() / "kuvat" / "K" / "K9011200.JPG", "kuva");
+  writeIni("[Asetukset]\nAloitus=KUVA\n[Sarjat]\nKuvat=kuvat\nLkm=1\nSarja1=KUVA\n[Sarja.KUVA]\nHakemisto=K\n");
+
+  ProgramProcess program(workspace_);
+  program.start(programs.string());
+  if (HasFatalFailure()) return;
+  const fs::path decoder = programs / "jpgconv.pid";
+  for (int waited = 0; waited < 20000 && testsupport::readFile(decoder).empty(); waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(testsupport::readFile(decoder).empty()) << "the decoder never started";
+  ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+  EXPECT_TRUE(program->waitForFinished(10000));
+  EXPECT_EQ(program->exitCode(), kExitClosed);
+  ::kill(std::stoi(testsupport::readFile(decoder)), SIGKILL);
 }
 
 }  // namespace

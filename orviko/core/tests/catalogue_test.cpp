@@ -163,6 +163,10 @@ TEST_F(CatalogueTest, InstallProductOrdersServiceSeriesByLetter) {
        {"ALPHA", "RADAR", "SAT", "USER1"}},
       {"r is taken too: files are filed without regard to case", kServiceAndOwn, "RADAR2", "r",
        false, {"ALPHA", "RADAR", "SAT", "USER1"}},
+      {"an own series in a letter's directory is own by its identifier",
+       {{"ALPHA", "A", "x"}, {"USER1", "B", "Oma"}}, "ZED", "Z", true, {"ALPHA", "ZED", "USER1"}},
+      {"an own series does not take its directory's letter", {{"ALPHA", "A", "x"}, {"USER1", "R", "Oma"}},
+       "RADAR", "R", true, {"ALPHA", "RADAR", "USER1"}},
   };
   for (const auto& c : cases) {
     writeConfig(catalogueFile(c.before));

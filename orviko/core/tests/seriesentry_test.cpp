@@ -127,11 +127,27 @@ TEST_F(SeriesEntryTest, ConstructionReadsTheSettings) {
   EXPECT_EQ(defaults.autoStart, 0);
 }
 
-TEST_F(SeriesEntryTest, DamagedSettingsReadAsUsableValues) {
-  writeSeries("Koko=0\nViive=-20\n");
+// A size or interval out of range is used held to the range, and stays in the file as it was
+// set until it is changed; saved as another series, the values used are written.
+TEST_F(SeriesEntryTest, DamagedSettingsReadAsUsableValuesAndStayAsSet) {
+  writeSeries("Koko=3\nViive=-20\n");
   SeriesEntry entry("SAT");
   EXPECT_EQ(entry.size, 1);
   EXPECT_EQ(entry.interval, 30000);  // read as unsigned, like any interval above the limit
+  const auto stored = [](const char* series, const char* key) {
+    return std::string(ProfileFile().GetText(series, key, "-").Text());
+  };
+  entry.Save();
+  EXPECT_EQ(stored("Sarja.SAT", "Koko"), "3");
+  EXPECT_EQ(stored("Sarja.SAT", "Viive"), "-20");
+  entry.size = 2;
+  entry.Save();
+  EXPECT_EQ(stored("Sarja.SAT", "Koko"), "2");
+  EXPECT_EQ(stored("Sarja.SAT", "Viive"), "-20");
+  entry.identifier.Assign("USER1");
+  entry.Save();
+  EXPECT_EQ(stored("Sarja.USER1", "Koko"), "2");
+  EXPECT_EQ(stored("Sarja.USER1", "Viive"), "30000");
 }
 
 TEST_F(SeriesEntryTest, RefreshSelectsUpToTheImageLimit) {
@@ -145,6 +161,7 @@ TEST_F(SeriesEntryTest, RefreshSelectsUpToTheImageLimit) {
       {"", "", 200, 100},                                  // no Kuvamäärä: 100
       {"", "[Asetukset]\nKuvamäärä=0\n", 200, 200},        // no limit
       {"", "[Asetukset]\nKuvamäärä=30\n", 200, 30},
+      {"", "[Asetukset]\nKuvamäärä=-5\n", 200, 100},      // damaged: as not set
       {"Näytä=5\n", "[Asetukset]\nKuvamäärä=0\n", 200, 5},  // the show mode's n
       {"Näytä=150\n", "", 200, 100},
   };

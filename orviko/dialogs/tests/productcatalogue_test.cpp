@@ -253,7 +253,8 @@ TEST_F(ProductCatalogueTest, OrderingInstallsTheProductAndSkipsTheNextSave) {
   EXPECT_EQ(lines(), (std::vector<std::string>{"A + Tiedotteet", "R + Tutka", "X + Tuuli"}));
   EXPECT_EQ(dialog_->ListGetCurSel(kProducts), 2);  // the same place of the new list
   EXPECT_EQ(SeriesCount(), 4);
-  EXPECT_EQ(get("Sarjat", "Sarja4"), "TUULI");
+  EXPECT_EQ(get("Sarjat", "Sarja3"), "TUULI");  // before the own series, whose directory is r
+  EXPECT_EQ(get("Sarjat", "Sarja4"), "USER1");
   EXPECT_EQ(get("Sarja.TUULI", "Kuvaus"), "Tuuli");
   EXPECT_TRUE(enabled(kCancelOrder));
   EXPECT_FALSE(enabled(kOrder));

@@ -208,6 +208,12 @@ TEST_F(ReaderPluginCacheTest, KeepsTwentyModulesAndForgetsFailedLoads) {
   EXPECT_EQ(cache.ForFile("elsewhere/R6121430.late").entry, first.entry);
   EXPECT_EQ(cache.ForFile(file(0).c_str()).loadError, ERROR_OUT_OF_MEMORY);
   EXPECT_EQ(cache.Count(), ReaderPluginCache::kMaxModules);
+
+  // The full cache is told as a reader that did not load, with error number 0.
+  EXPECT_FALSE(FrameBitmap(ImageRead{cache.ForFile(file(0).c_str())}, nullptr, nullptr, false).IsValid());
+  ASSERT_EQ(messages_.Count(), 1);
+  EXPECT_EQ(messages_.Messages()[0].text,
+            "Ei kuvanlukijamodulia tiedostotyypille r0 \n Virhe nro: 0\n Modulissa: BITMAP,\n Rivillä: 360");
 }
 
 }  // namespace

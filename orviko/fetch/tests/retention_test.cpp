@@ -139,4 +139,30 @@ TEST_F(RetentionTest, OnlyDirectoriesBelowTheBaseAreCleaned) {
   EXPECT_TRUE(fs::exists(outside / "R1201120.GIF"));
 }
 
+// A letter directory that is a link, or a link on the way to a deeper series directory, is
+// not cleaned through, as the filing files nothing through it; the images' base may be a link.
+TEST_F(RetentionTest, NoLinkBelowTheBaseIsCleanedThrough) {
+  writeStore({{"RAD", "R", "Tutka"}, {"SAT", "S/ALA", "Satelliitti"}, {"TEMP", "T", "Lämpö"}});
+  const fs::path outside = workspace_.root() / "muualla";
+  fs::create_directories(outside);
+  addImages("R", 3);
+  addImages("S/ALA", 3);
+  addImages("T", 3);
+  for (const char* letter : {"R", "S"}) {
+    fs::rename(store("KUVAT/") / letter, outside / letter);
+    fs::create_directory_symlink(outside / letter, store("KUVAT/") / letter);
+  }
+  testNow = testsupport::LocalTime(1996, 1, 1);  // every image is older than the two days kept
+  retain();
+  EXPECT_EQ(namesIn(outside / "R").size(), 3u);
+  EXPECT_EQ(namesIn(outside / "S" / "ALA").size(), 3u);
+  EXPECT_TRUE(images("T").empty());
+
+  fs::rename(store("KUVAT"), workspace_.root() / "varasto");
+  fs::create_directory_symlink(workspace_.root() / "varasto", store("KUVAT"));
+  addImages("T", 3);
+  retain();
+  EXPECT_TRUE(images("T").empty());
+}
+
 }  // namespace

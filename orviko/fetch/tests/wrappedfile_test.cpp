@@ -41,6 +41,29 @@ TEST_F(WrappedFileTest, TheThreeLinesWhateverTheirEnds) {
   }
 }
 
+// Only a second line longer than 512 characters is cut: one of exactly 512 ends at its line
+// end, and the name is the third line; the rest of a longer one is read as the third line.
+TEST_F(WrappedFileTest, OnlyALineLongerThan512CharactersIsCut) {
+  const struct {
+    std::size_t length;
+    std::string lineEnd;
+    std::string newName;
+    std::string content;  // what follows the three lines
+  } cases[] = {
+      {511, "\n", "S5121430.GIF", "GIF89a"},         {512, "\n", "S5121430.GIF", "GIF89a"},
+      {513, "\n", "x", "S5121430.GIF\nGIF89a"},       {511, "\r\n", "S5121430.GIF", "GIF89a"},
+      {512, "\r\n", "S5121430.GIF", "GIF89a"},       {513, "\r\n", "x", "S5121430.GIF\r\nGIF89a"},
+  };
+  for (const auto& c : cases) {
+    const std::string& end = c.lineEnd;
+    const std::string bytes = "KZ_KUVA" + end + std::string(c.length, 'x') + end + "S5121430.GIF" + end + "GIF89a";
+    const WrappedHeader header = ReadWrappedHeader(bytes);
+    EXPECT_EQ(header.kind, WrappedKind::Image) << c.length;
+    EXPECT_EQ(header.newName, c.newName) << c.length << " + " << end.size();
+    EXPECT_EQ(bytes.substr(header.contentOffset), c.content) << c.length << " + " << end.size();
+  }
+}
+
 TEST_F(WrappedFileTest, TheNewNameIsAPlainNameThatTheFilingWouldTakeUp) {
   const std::pair<const char*, const char*> cases[] = {
       {"S5121430.GIF", "S5121430.GIF"},
