@@ -33,11 +33,11 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for program in orviko telvari kivaro paksari readimage; do
+for program in orviko telvari kivaro paksari readimage verkkohaku; do
   [ -x "$root/usr/bin/$program" ] || fail "no launcher /usr/bin/$program"
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done
-for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv orviko.hlp macros/haku.tmk; do
+for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv verkkohaku orviko.hlp macros/haku.tmk; do
   [ -e "$root/usr/lib/pilvikko/$module" ] || fail "no /usr/lib/pilvikko/$module"
 done
 
@@ -48,6 +48,8 @@ cd "$work"
 version_line=$("$root/usr/bin/orviko" --version | head -n 1)
 [ "$version_line" = "orviko (Pilvikko) $version" ] || fail "orviko --version said: $version_line"
 echo "installed orviko --version: $version_line"
+web_line=$("$root/usr/bin/verkkohaku" --version | head -n 1)
+[ "$web_line" = "verkkohaku (Pilvikko) $version" ] || fail "verkkohaku --version said: $web_line"
 
 # A first start in an empty home: the launcher's data directory, the starter installation.
 "$root/usr/bin/orviko" > "$work/orviko.log" 2>&1 &
