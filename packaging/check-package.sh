@@ -25,7 +25,7 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libimagequant0 libc6; do
+for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libimagequant0 libcurl4 libc6; do
   grep -q "$library" <<<"$depends" || fail "no dependency on $library"
 done
 

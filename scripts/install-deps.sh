@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-dev
   libgif-dev
   libpng-dev zlib1g-dev libimagequant-dev
+  libcurl4-openssl-dev                      # verkkohaku: Debian's default libcurl (libcurl4, OpenSSL)
   dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()
