@@ -37,7 +37,7 @@ for program in orviko telvari kivaro paksari readimage verkkohaku; do
   [ -x "$root/usr/bin/$program" ] || fail "no launcher /usr/bin/$program"
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done
-for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv verkkohaku orviko.hlp macros/haku.tmk; do
+for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv verkkohaku VERKKO.INI orviko.hlp macros/haku.tmk; do
   [ -e "$root/usr/lib/pilvikko/$module" ] || fail "no /usr/lib/pilvikko/$module"
 done
 
