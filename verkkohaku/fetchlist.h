@@ -14,6 +14,9 @@ namespace verkkohaku {
 
 // The catalogue and product files travel under this letter.
 inline constexpr char kCatalogueLetter = '^';
+// The letters every fetch list holds whatever the series: bulletins (A, B), the catalogue (^)
+// and update packages (_).
+inline bool IsFixedLetter(char letter) { return letter == 'A' || letter == 'B' || letter == kCatalogueLetter || letter == '_'; }
 
 struct FetchItem {
   char letter{'?'};

@@ -154,7 +154,7 @@ class FetchRun {
     for (const FetchItem& item : list.items) {
       const Source* source = setup_.sources.Find(item.letter);
       if (!source) {
-        if (item.letter != kCatalogueLetter && !setup_.sources.ProblemOf(item.letter)) withoutSource += item.letter;
+        if (!IsFixedLetter(item.letter) && !setup_.sources.ProblemOf(item.letter)) withoutSource += item.letter;
         continue;
       }
       auto job = std::make_unique<ProductJob>();

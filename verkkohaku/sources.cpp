@@ -10,6 +10,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/textcodec.h"
 #include "platform/core/windir.h"
+#include "verkkohaku/fetchlist.h"
 #include "verkkohaku/texts.h"
 
 namespace verkkohaku {
@@ -175,7 +176,7 @@ bool readSize(const std::string& text, int& width, int& height) {
          height <= kLargestSide;
 }
 
-bool isProductLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) && c != 'A' && c != 'B'; }
+bool isProductLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) && !IsFixedLetter(c); }
 
 // Reads and checks one product; false when something is wrong with it (said in `problems`).
 bool readProduct(const ProductKeys& keys, Source& source, std::vector<SourceProblem>& problems) {
