@@ -189,6 +189,22 @@ class NewestSet {
   std::map<Millis, TimeForm> kept_;
 };
 
+// The start's form, with as much precision as `at` needs: an interval that starts on a day or a
+// minute may step by less.
+TimeForm formFor(TimeForm form, Millis at) {
+  using Precision = TimeForm::Precision;
+  const Millis local = at + form.offsetMinutes * kMillisPerMinute;
+  if (local % kMillisPerSecond != 0) {
+    if (form.precision != Precision::Fraction) form.fractionDigits = 3;
+    form.precision = Precision::Fraction;
+  } else if (local % kMillisPerMinute != 0 && form.precision < Precision::Second) {
+    form.precision = Precision::Second;
+  } else if (local % kMillisPerDay != 0 && form.precision == Precision::Day) {
+    form.precision = Precision::Minute;
+  }
+  return form;
+}
+
 Millis stepFrom(const Instant& start, const Period& period, Millis k) {
   return period.months == 0 ? start.at + k * period.fixed : addMonths(start.at, k * period.months) + k * period.fixed;
 }
@@ -208,7 +224,7 @@ void addInterval(const Instant& start, Millis end, const Period& period, const T
     const Millis at = stepFrom(start, period, k);
     if (at > last) continue;
     if (at <= query.after || !newest.wants(at)) return;
-    newest.add({at, start.form});
+    newest.add({at, formFor(start.form, at)});
   }
 }
 
@@ -218,7 +234,7 @@ void addContinuous(const Instant& start, Millis end, const TimeQuery& query, New
   const Millis last = std::min(end, query.notAfter);
   for (Millis at = floorDiv(last, query.fallbackStep) * query.fallbackStep; at >= start.at; at -= query.fallbackStep) {
     if (at <= query.after || !newest.wants(at)) return;
-    newest.add({at, start.form});
+    newest.add({at, formFor(start.form, at)});
   }
 }
 
