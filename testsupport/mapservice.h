@@ -34,6 +34,7 @@ struct MapServiceOptions {
 
 struct MapServiceRequest {
   std::string path;
+  std::string query;                           // as it came
   std::map<std::string, std::string> params;   // names in upper case
   std::map<std::string, std::string> headers;  // names in lower case
   int status{0};
@@ -87,6 +88,7 @@ class TestMapService {
       if (entry.isEmpty() || entry.value("path").toString().startsWith("/_ohjaus")) continue;
       MapServiceRequest request;
       request.path = entry.value("path").toString().toStdString();
+      request.query = entry.value("query").toString().toStdString();
       const QJsonObject params = entry.value("params").toObject();
       for (auto it = params.begin(); it != params.end(); ++it) request.params[it.key().toStdString()] = it.value().toString().toStdString();
       const QJsonObject headers = entry.value("request_headers").toObject();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -78,6 +79,13 @@ struct ProductJob {
   int written{0};
   int skipped{0};
   int waiting{0};  // fetched before and still in the download directory
+  int requests{0};  // over the line, retries included
+  std::uint64_t bytes{0};
+
+  void count(const HttpResponse& response) {
+    requests += response.attempts;
+    bytes += response.bytesSent + response.bytesReceived;
+  }
 };
 
 class FetchRun {
@@ -179,6 +187,7 @@ class FetchRun {
     client_.Add(std::move(request), [this, url, jobs, held](HttpResponse& response) {
       const std::string* document = capabilitiesBody(url, response, held);
       for (ProductJob* job : jobs) {
+        job->count(response);
         if (document) readCapabilities(*job, *document, response.status == 304);
         else failJob(*job, response);
       }
@@ -277,6 +286,7 @@ class FetchRun {
   }
 
   void receiveFrame(ProductJob& job, const Instant& instant, const HttpResponse& response) {
+    job.count(response);
     const Source& source = *job.source;
     const Delivery::PictureCheck check = pictureCheck(source);
     AnswerVerdict verdict = CheckAnswer(response, *check.format);
@@ -319,6 +329,7 @@ class FetchRun {
   }
 
   void receiveBackground(ProductJob& job, const std::string& url, const HttpResponse& response) {
+    job.count(response);
     const Source& source = *job.source;
     const Delivery::PictureCheck check = pictureCheck(source);
     AnswerVerdict verdict = CheckAnswer(response, *check.format);
@@ -366,7 +377,8 @@ class FetchRun {
     text += job.written == 0 ? "ei uusia kuvia" : std::to_string(job.written) + (job.written == 1 ? " uusi kuva" : " uutta kuvaa");
     if (job.skipped > 0) text += ", " + std::to_string(job.skipped) + " ohitettu";
     if (job.waiting > 0) text += ", " + std::to_string(job.waiting) + " odottaa arkistointia";
-    return text;
+    return text + " (" + std::to_string(job.requests) + (job.requests == 1 ? " pyyntö, " : " pyyntöä, ") +
+           std::to_string(job.bytes) + " tavua)";
   }
 
   const FetchSetup& setup_;

@@ -127,8 +127,11 @@ TEST_F(WebFetchTest, AFetchBringsTheNewestFramesWithTheirTextsTheMapAndTheCatalo
     ASSERT_TRUE(platform::FileModificationTime((download() / name).string(), time)) << name;
     EXPECT_EQ(time, instant) << name;
     const std::string text = testsupport::readFile(download() / (name.substr(0, 8) + ".TXT"));
-    EXPECT_TRUE(text.starts_with("Testi tutka ")) << text;
-    EXPECT_NE(text.find(", lähde: Testipalvelu\n"), std::string::npos) << text;
+    const std::tm local = platform::BreakDownTimeNoDst(instant);
+    char when[160];
+    std::snprintf(when, sizeof when, "%d.%d.%d klo %02d.%02d, lähde: Testipalvelu\n\nTesti tutka\n", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min);
+    EXPECT_TRUE(text.starts_with(when)) << text;
     EXPECT_NE(text.find(utc(instant)), std::string::npos) << text;
   }
   EXPECT_EQ(downloaded(), expected);
@@ -161,7 +164,7 @@ TEST_F(WebFetchTest, AFetchBringsTheNewestFramesWithTheirTextsTheMapAndTheCatalo
   EXPECT_EQ(result("Tila"), "0");
   EXPECT_EQ(result("Kuvia"), "5");
   EXPECT_EQ(result("Virheitä"), "0");
-  EXPECT_NE(testsupport::readFile(workspace_.cwd() / "VERKKOHAKU.LOG").find("F Testi tutka: 5 uutta kuvaa"), std::string::npos);
+  EXPECT_NE(testsupport::readFile(workspace_.cwd() / "VERKKOHAKU.LOG").find("F Testi tutka: 5 uutta kuvaa (7 pyyntöä, "), std::string::npos);
 }
 
 // As orviko files what came, the next fetch's stamp is the newest frame's time plus 2 s.
