@@ -48,9 +48,11 @@ std::string FrameText(const Source& source, const Instant& instant) {
   char when[64];
   std::snprintf(when, sizeof when, "%d.%d.%d klo %02d.%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                 local.tm_hour, local.tm_min);
-  std::string text = source.description + " " + when;
+  // The caption under the picture shows the first line as far as it fits: the time first.
+  std::string text = when;
   if (!source.attribution.empty()) text += ", lähde: " + source.attribution;
-  text += "\n\nKuvan hetki " + FormatInstant({instant.at, {TimeForm::Precision::Second}}) + " (UTC).\n";
+  text += "\n\n" + source.description + "\n";
+  text += "Kuvan hetki " + FormatInstant({instant.at, {TimeForm::Precision::Second}}) + " (UTC).\n";
   text += "Palvelu " + source.data.service + ", taso " + source.data.layer + ".\n";
   if (source.background && !source.backgroundAttribution.empty())
     text += "Taustakartta: " + source.backgroundAttribution + ".\n";

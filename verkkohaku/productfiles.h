@@ -15,8 +15,8 @@ namespace verkkohaku {
 std::string FrameFileName(const Source& source, Millis instant);
 // The same with the extension TXT.
 std::string FrameTextFileName(const Source& source, Millis instant);
-// The text file beside a frame: its first line (the caption under the picture) the product,
-// the time and the attribution; then the instant in UTC and where the picture came from.
+// The text file beside a frame: its first line (the caption under the picture) the time and
+// the attribution; then the product, the instant in UTC and where the picture came from.
 std::string FrameText(const Source& source, const Instant& instant);
 
 // The series identifier of the product's catalogue entry.

@@ -122,8 +122,8 @@ TEST_F(WebFetchEndToEndTest, TheCatalogueOrderingAndFramesComeFromTheWeb) {
   EXPECT_EQ(frames, 12);
   EXPECT_EQ(texts, 12);
   const std::string caption = window.Animator()->Series()->Text(32767).Text();
-  EXPECT_TRUE(caption.starts_with("Tutka: Testi ")) << caption;
-  EXPECT_NE(caption.find("lähde: Testipalvelu"), std::string::npos) << caption;
+  EXPECT_NE(caption.find(" klo "), std::string::npos) << caption;
+  EXPECT_NE(caption.find(", lähde: Testipalvelu\n\nTutka: Testi\n"), std::string::npos) << caption;
 
   // Nothing new: one conditional capabilities request, and no picture asked for.
   ASSERT_TRUE(QTest::qWaitFor([&] { return fs::is_empty(stored("SIIRTO")); }, kFetchWaitMs));
