@@ -77,7 +77,9 @@ def struct_pack(value):
 
 RAIN_PALETTE = [(255, 255, 255), (160, 230, 160), (60, 190, 60), (20, 140, 20), (240, 240, 60),
                 (250, 170, 40), (230, 60, 40), (170, 20, 120)]
-MAP_PALETTE = [(150, 190, 230), (200, 220, 170), (170, 200, 140), (140, 170, 120), (90, 90, 90)]
+# A layer takes the colours of the frame it lies under, which holds the sixteen standard colours:
+# the map is drawn in them, so that it keeps its look under any frame.
+MAP_PALETTE = [(0, 0, 128), (0, 128, 0), (128, 128, 0), (0, 128, 128), (128, 128, 128)]
 
 
 def rain_rows(seed, instant, width, height):
