@@ -1,6 +1,7 @@
 #include "verkkohaku/fetchrun.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,6 +38,11 @@ constexpr const char* kBackgroundsKey = "Taustat";
 // A capabilities document may be large (a whole service's); a picture is held to less.
 constexpr std::size_t kLargestDocument = 32 * 1024 * 1024;
 constexpr std::size_t kLargestPicture = 16 * 1024 * 1024;
+// The names of a product's wrapped files in the download directory: the letter and a word, no
+// name filing would take for an image or a text.
+constexpr const char* kBackgroundWrapped = "_KARTT.KZ";
+constexpr const char* kCatalogueWrapped = "_LUETT.KZ";
+constexpr const char* kInformationWrapped = "_TIETO.KZ";
 // Filing raises a letter's newest stamp to a file's time plus two seconds (the DOS time's
 // resolution); the newest instant held is that much before the stamp.
 constexpr Millis kStampAfterFile = 2 * kMillisPerSecond;
@@ -51,6 +57,8 @@ bool sameText(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
+
+std::string wrappedName(const Source& source, const char* word) { return source.letter + std::string(word); }
 
 bool holds(const std::vector<std::string>& list, const std::string& value) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& item) { return sameText(item, value); });
@@ -150,8 +158,10 @@ class FetchRun {
           platform::ReadFileContents(storePath(kCataloguesKey, letter + ".TXT"), heldInformation) &&
           heldInformation == information)
         continue;
-      const bool sent = delivery_.Wrapped(letter + "_LUETT.KZ", kCatalogueTag, letter, catalogue, setup_.sourcesTime) &&
-                        delivery_.Wrapped(letter + "_TIETO.KZ", kCatalogueTag, letter + ".TXT", information, setup_.sourcesTime);
+      const bool sent =
+          delivery_.Wrapped(wrappedName(source, kCatalogueWrapped), kCatalogueTag, letter, catalogue, setup_.sourcesTime) &&
+          delivery_.Wrapped(wrappedName(source, kInformationWrapped), kCatalogueTag, letter + ".TXT", information,
+                            setup_.sourcesTime);
       log_.Line(source.letter, sent ? source.description + ": tuoteluettelon tiedot lähetetty"
                                     : std::string(text::kCannotWrite) + delivery_.Directory());
     }
@@ -316,14 +326,14 @@ class FetchRun {
   }
 
   // The map under an ordered series, again only when its request has changed or the store has
-  // lost it.
+  // lost it (and it does not wait in the download directory).
   void requestBackground(ProductJob& job) {
     const Source& source = *job.source;
     if (!source.background) return;
     const std::string url = GetMapUrl(source, *source.background, std::nullopt);
-    std::string held;
+    const std::string stored = storePath(kBackgroundsKey, std::string(1, source.letter) + "/" + BackgroundFileName(source));
     if (memory_.BackgroundSent(source.letter) == url &&
-        platform::ReadFileContents(storePath(kBackgroundsKey, std::string(1, source.letter) + "/" + BackgroundFileName(source)), held))
+        (::access(stored.c_str(), F_OK) == 0 || delivery_.Holds(wrappedName(source, kBackgroundWrapped))))
       return;
     client_.Add({url, {}, kLargestPicture}, [this, &job, url](HttpResponse& response) { receiveBackground(job, url, response); });
   }
@@ -340,7 +350,7 @@ class FetchRun {
       log_.Line(source.letter, "taustakarttaa ei saatu: " + verdict.reason);
       return;
     }
-    if (!delivery_.Wrapped(std::string(1, source.letter) + "_KARTT.KZ", kBackgroundTag, BackgroundFileName(source),
+    if (!delivery_.Wrapped(wrappedName(source, kBackgroundWrapped), kBackgroundTag, BackgroundFileName(source),
                            response.body, harmlessTime(*job.item))) {
       log_.Line(source.letter, text::kCannotWrite + delivery_.Directory());
       return;

@@ -12,6 +12,7 @@
 //   verkkohaku_benchmark [REPETITIONS]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,9 @@ Figures timed(int repetitions, const std::function<void()>& prepare, const std::
   return figuresOf(seconds);
 }
 
+// The CPU time (user and system) of the programs run so far.
+double childCpuSeconds = 0;
+
 int run(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -74,7 +78,10 @@ int run(std::vector<std::string> args) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  rusage usage{};
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) wait4(pid, &status, 0, &usage);
+  childCpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   posix_spawn_file_actions_destroy(&actions);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -166,13 +173,17 @@ void benchmarkFrames(int repetitions, int delayMs) {
   bench.FetchAll();  // the service draws its pictures once, and the URLs are those of a fetch
   const std::vector<std::string> urls = bench.UrlsAsked();
   const int delivered = bench.Delivered();
+  const double before = childCpuSeconds;
   const Figures subject = timed(repetitions, [] {}, [&] { bench.FetchAll(); });
+  const double subjectCpu = (childCpuSeconds - before) / repetitions;
   const Figures yardstick = timed(repetitions, [] {}, [&] { bench.CurlAll(urls); });
+  const double yardstickCpu = (childCpuSeconds - before) / repetitions - subjectCpu;
   std::printf("frames: %d frames of 400 x 632, GetMap answered after %d ms (%zu URLs, %d files delivered)\n", kFrames,
               delayMs, urls.size(), delivered);
   print("verkkohaku, whole program", subject, "s", 1);
   print("curl --parallel --parallel-max 2, same URLs", yardstick, "s", 1);
   printRatio(subject, yardstick);
+  std::printf("  %-44s %9.3f s verkkohaku, %.3f s curl\n", "CPU time a fetch (mean)", subjectCpu, yardstickCpu);
 }
 
 void benchmarkNothingNew() {

@@ -172,6 +172,10 @@ TEST_F(WebFetchTest, TheNextFetchAsksOnlyForWhatIsNewWithOneConditionalRequest) 
   writeSources(product('F', "tutka", "TaustaTaso=kartta"));
   ASSERT_EQ(fetch("^:99:0 F:03:0 ").status, 0);
   const std::string stamp = platform::FormatTimeStamp(newest_ + 2);
+  // Frames still waiting to be filed are not asked for again.
+  service_->ForgetRequests();
+  ASSERT_EQ(fetch("F:03:0 ").status, 0);
+  EXPECT_TRUE(getMaps().empty());
   emptyDownload();
   fs::create_directories(workspace_.cwd() / "TAUSTAT/F");
   testsupport::writeFile(workspace_.cwd() / "TAUSTAT/F/FKARTTA.PNG", "filed");
@@ -358,6 +362,28 @@ TEST_F(WebFetchTest, ABrokenLineOfTheSourcesReachesTheResultWithItsLine) {
   EXPECT_EQ(result("Tuote1"), "F");
   const std::string path = (workspace_.windir() / "VERKKO.INI").string();
   EXPECT_EQ(result("Virhe1"), "Testi tutka: tiedoston " + path + " rivi 12: Alue=0,0,1000: alue on neljä lukua minx,miny,maxx,maxy (min pienempi kuin max)");
+}
+
+TEST_F(WebFetchTest, AtMostTwoRequestsAtATimeGoToOneHost) {
+  start({now_, 150, {}});
+  writeSources(product('F', "tutka") + product('G', "lista"));
+  ASSERT_EQ(fetch("F:04:0 G:04:0 ").status, 0);
+  int most = 0;
+  for (const MapServiceRequest& request : service_->Requests()) most = std::max(most, request.concurrent);
+  EXPECT_EQ(most, 2);
+}
+
+// A proxy named in the environment carries every request, as libcurl takes it from there.
+TEST_F(WebFetchTest, TheProxyComesFromTheEnvironment) {
+  writeSources(product('F', "tutka", "Palvelu=http://kartta.invalid/wms\n"));
+  setenv("http_proxy", service_->Url("").c_str(), 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  const testsupport::ProgramRun run = fetch("F:02:0 ");
+  unsetenv("http_proxy");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(downloaded().size(), 4u);
+  for (const MapServiceRequest& request : service_->Requests()) EXPECT_EQ(request.headers.at("host"), "kartta.invalid");
 }
 
 TEST_F(WebFetchTest, NoSourceReachedIsStatusTwoAndOneOfTwoIsStatusOne) {
