@@ -120,6 +120,26 @@ TEST_F(SourcesTest, EveryUnusableLineIsNamedWithItsFileAndLine) {
   EXPECT_NE(sources.Find('D'), nullptr);
 }
 
+// The presets the package installs: six products, each usable, over https, with the
+// attribution its provider asks for and a map under the radars.
+TEST(PresetsTest, TheInstalledPresetsAreUsable) {
+  testsupport::ScopedWorkspace workspace;
+  const verkkohaku::Sources sources = verkkohaku::ReadSources((workspace.windir() / "VERKKO.INI").string(),
+                                                              std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/VERKKO.INI");
+  EXPECT_TRUE(sources.problems.empty()) << sources.problems.front().text;
+  std::string letters;
+  for (const verkkohaku::Source& source : sources.products) {
+    letters += source.letter;
+    EXPECT_TRUE(source.data.service.starts_with("https://")) << source.letter;
+    EXPECT_FALSE(source.attribution.empty()) << source.letter;
+    EXPECT_FALSE(source.terms.empty()) << source.letter;
+    EXPECT_EQ(source.description.find("Satelliitti") == std::string::npos, source.background.has_value()) << source.letter;
+  }
+  EXPECT_EQ(letters, "DEFMNV");
+  EXPECT_EQ(sources.Find('F')->description, "Tutka: Suomi");
+  EXPECT_EQ(sources.transfer.attempts, 3);
+}
+
 TEST(FetchListTest, TheWordsOrvikoWrites) {
   const verkkohaku::FetchList list = verkkohaku::ParseFetchList("A:99:0 B:99:0 ^:99:0 F:12:20270104120502 K:05:0 x:y:z Q:05:123 ");
   ASSERT_EQ(list.items.size(), 5u);
