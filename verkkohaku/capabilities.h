@@ -3,7 +3,10 @@
 // the layers it sits in.
 //
 // The document is read with Qt's streaming XML reader, which never loads anything from
-// outside (no external entity, no DTD from the network). A document whose DTD declares
+// outside (no external entity, no DTD from the network). It was chosen over libxml2 because Qt
+// Core is linked already and a pull reader keeps no tree: libxml2 would be a second XML stack
+// whose entity substitution and network access must each be switched off, and whose tree
+// grows with the document. A document whose DTD declares
 // entities is refused before any is expanded, and what is kept of it is bounded whatever it
 // holds: the layers are walked, not stored, and only the layers above the one being read are
 // remembered, to a limited depth and a limited total of text.
