@@ -19,6 +19,7 @@ set(rules
   "telvari|telvari,platform"
   "paksari|paksari,platform"
   "kivaro|kivaro,platform"
+  "verkkohaku|verkkohaku,platform/core,readers/imagereader.h"
 )
 
 if(NOT SOURCE_DIR)
@@ -32,7 +33,8 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/orviko/*.cpp" "${SOURCE_DIR}/orviko/*.h"
      "${SOURCE_DIR}/telvari/*.cpp" "${SOURCE_DIR}/telvari/*.h"
      "${SOURCE_DIR}/paksari/*.cpp" "${SOURCE_DIR}/paksari/*.h"
-     "${SOURCE_DIR}/kivaro/*.cpp" "${SOURCE_DIR}/kivaro/*.h")
+     "${SOURCE_DIR}/kivaro/*.cpp" "${SOURCE_DIR}/kivaro/*.h"
+     "${SOURCE_DIR}/verkkohaku/*.cpp" "${SOURCE_DIR}/verkkohaku/*.h")
 
 # The rule of the longest folder that holds `file`: sets `folder` and `allowed`.
 function(rule_for file)

@@ -28,7 +28,7 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libimagequant0 libc6; do
+for library in libqt6widgets6 libqt6serialport6 libjpeg62-turbo libpng16-16 libimagequant0 libcurl4 libc6; do
   grep -q "$library" <<<"$depends" || fail "no dependency on $library"
 done
 
@@ -40,11 +40,11 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for program in orviko telvari kivaro paksari readimage; do
+for program in orviko telvari kivaro paksari readimage verkkohaku; do
   [ -x "$root/usr/bin/$program" ] || fail "no launcher /usr/bin/$program"
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done
-for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv orviko.hlp macros/haku.tmk; do
+for module in lauseko.so gifpix.so bmppix.so jpgpix.so pngpix.so jpgconv verkkohaku VERKKO.INI orviko.hlp macros/haku.tmk; do
   [ -e "$root/usr/lib/pilvikko/$module" ] || fail "no /usr/lib/pilvikko/$module"
 done
 
@@ -58,6 +58,8 @@ echo "installed orviko --version: $version_line"
 # The stripped text library keeps its file version.
 library_line=$("$root/usr/bin/orviko" --version | sed -n 2p)
 [ "$library_line" = "lauseko.so $file_version" ] || fail "orviko --version said of its text library: $library_line"
+web_line=$("$root/usr/bin/verkkohaku" --version | head -n 1)
+[ "$web_line" = "verkkohaku (Pilvikko) $version" ] || fail "verkkohaku --version said: $web_line"
 
 # A first start in an empty home: the launcher's data directory, the starter installation.
 "$root/usr/bin/orviko" > "$work/orviko.log" 2>&1 &

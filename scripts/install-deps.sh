@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-dev
   libgif-dev
   libpng-dev zlib1g-dev libimagequant-dev
+  libcurl4-openssl-dev                      # verkkohaku: Debian's default libcurl (libcurl4, OpenSSL)
+  cgi-mapserver mapserver-bin gdal-bin python3   # verkkohaku's tests: the test map service, MapServer behind it
   dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()

@@ -23,7 +23,7 @@ void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.na
 
 constexpr ProgramCase kPrograms[] = {
     {"orviko", 64},    {"telvari", 64},       {"kivaro", 64},    {"paksari", 1},  {"readimage", 1},
-    {"jpgconv", 1},    {"servicesim", 2},     {"notifyarrival", 2}, {"demodata", 2},
+    {"jpgconv", 1},    {"servicesim", 2},     {"notifyarrival", 2}, {"demodata", 2},   {"verkkohaku", 64},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<ProgramCase> {
@@ -83,7 +83,8 @@ TEST(CommandHelpTest, NamesEveryFormAndFileTheProgramTakes) {
   const std::pair<const char*, const char*> named[] = {
       {"telvari", "tcp:OSOITE:PORTTI"}, {"telvari", "telnet:OSOITE:PORTTI"}, {"telvari", "/dev/ttyUSB0"},
       {"readimage", "GIFPIX.ERR"},      {"readimage", "BMPPIX.ERR"},          {"readimage", "JPG2BMP.ERR"},
-      {"readimage", "PNGPIX.ERR"},
+      {"readimage", "PNGPIX.ERR"},     {"verkkohaku", "VERKKO.INI"},          {"verkkohaku", "VERKKOHAKU.LOG"},
+      {"verkkohaku", "VERKKOHAKU.TIL"},
   };
   testsupport::ScopedWorkspace workspace;
   for (const auto& [program, text] : named) {

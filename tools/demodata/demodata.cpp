@@ -13,6 +13,11 @@
 // the command that starts the modem program with its fetch macro; --macros copies the modem
 // program's macro files into WORKDIR, where it looks for them; --service writes the service's
 // product folder (its catalogue files, sent wrapped).
+//
+// With --web the installation can fetch from the web too: VERKKO.INI names the demo's products
+// of the local test map service at that address (tools/mapservice/testmapservice.py), which
+// verkkohaku fetches when ORVIKO.INI's Komento is verkkohaku; --web-only writes that file alone,
+// for a service that listens on another port than before.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -221,6 +226,54 @@ Start=login.tmk
 End=logout.wsm
 )";
 
+// VERKKO.INI of an installation that fetches from the local test map service at @PALVELU@:
+// its radar over the demo's map, an irregular list of instants, and MapServer's radar.
+constexpr const char kWebSourcesTemplate[] = R"(; Verkkohaun lähteet Pilvikon esittelyasennukseen (demodata): paikallinen
+; testikarttapalvelu (tools/mapservice/testmapservice.py), jonka scripts/run.sh käynnistää.
+; Kuvat ovat keksittyjä. Paketin esiasetukset (oikeat palvelut) on jätetty pois.
+[Asetukset]
+Esiasetukset=0
+
+[Tuote.W]
+Kuvaus=Tutka: Esittely verkosta
+Tietoja=Testikarttapalvelun keksitty sadetutka viiden minuutin välein kartan päällä.
+Palvelu=@PALVELU@/wms
+Ominaisuudet=@PALVELU@/tutka/wms
+Taso=tutka
+Projektio=EPSG:3067
+Alue=0,0,320000,256000
+Koko=320x256
+Väli=5
+Lähdeviite=Pilvikon testikarttapalvelu (keksitty kuva)
+Käyttöehdot=Esittelyaineisto, vapaasti käytettävissä.
+TaustaTaso=kartta
+TaustaLähdeviite=testikarttapalvelun keksitty kartta
+
+[Tuote.X]
+Kuvaus=Sade: Esittely verkosta (epäsäännöllinen)
+Tietoja=Sama keksitty sää epäsäännöllisin välein: palvelu luettelee hetket yksitellen.
+Palvelu=@PALVELU@/wms
+Versio=1.1.1
+Taso=lista
+Projektio=EPSG:3067
+Alue=0,0,320000,256000
+Koko=320x256
+Väli=2
+Lähdeviite=Pilvikon testikarttapalvelu (keksitty kuva)
+TaustaTaso=kartta
+
+[Tuote.Y]
+Kuvaus=Tutka: MapServer-esittely
+Tietoja=MapServerin (Debianin mapserv) antama keksitty tutkakuva aikaleimatuista rasteritiedostoista.
+Palvelu=@PALVELU@/mapserver
+Taso=mstutka
+Projektio=EPSG:3067
+Alue=300000,6840000,500000,7000000
+Koko=300x240
+Väli=5
+Lähdeviite=MapServer ja Pilvikon testikarttapalvelu (keksitty kuva)
+)";
+
 constexpr const char* kFetchCommand = "telvari -mhaku.tmk";
 constexpr const char* kDownloadDir = "SIIRTO";
 constexpr const char* kCatalogueKind = "KZ_LUETTELO";
@@ -233,10 +286,12 @@ struct Options {
   std::string modem;       // the demo service's device: the installation fetches from it
   fs::path macros;         // the modem program's macro files, copied into the working directory
   fs::path serviceFolder;  // the demo service's product folder
+  std::string web;         // the local test map service's address: VERKKO.INI names it
+  bool webOnly{false};     // only VERKKO.INI is written
 };
 
 constexpr const char kCommandHelp[] = R"(Käyttö: demodata [--time VVVVKKPPTTMM] [--force] [--modem LAITE] [--macros HAKEMISTO]
-                [--service HAKEMISTO] WINDIR TYÖHAKEMISTO
+                [--service HAKEMISTO] [--web OSOITE [--web-only]] WINDIR TYÖHAKEMISTO
         demodata --help | --version
 
 Luo Pilvikon esittelyasennuksen: ORVIKO.INI:n hakemistoon WINDIR ja
@@ -250,6 +305,9 @@ ajoitetaan juuri ennen annettua hetkeä.
   --modem LAITE         esittelypalvelun laite: TELVARI.INI ja hakukomento osoittavat siihen
   --macros HAKEMISTO    Telvarin makrot, jotka kopioidaan työhakemistoon
   --service HAKEMISTO   esittelypalvelun tuotekansio (tuoteluettelo ja tuotetiedot)
+  --web OSOITE          testikarttapalvelun osoite (http://127.0.0.1:PORTTI): VERKKO.INI
+                        nimeää sen tuotteet verkkohaulle
+  --web-only            kirjoittaa vain VERKKO.INI:n (palvelun uusi portti)
   --help                näyttää tämän ohjeen
   --version             näyttää ohjelman version
 
@@ -261,7 +319,7 @@ Paluuarvot:
 
 void usage() {
   std::fprintf(stderr, "Käyttö: demodata [--time VVVVKKPPTTMM] [--force] [--modem LAITE] [--macros HAKEMISTO]\n"
-                       "                [--service HAKEMISTO] WINDIR TYÖHAKEMISTO\n"
+                       "                [--service HAKEMISTO] [--web OSOITE [--web-only]] WINDIR TYÖHAKEMISTO\n"
                        "Ohjeet: demodata --help\n");
 }
 
@@ -297,6 +355,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.macros = argv[++i];
     } else if (word == "--service" && valued) {
       options.serviceFolder = argv[++i];
+    } else if (word == "--web" && valued) {
+      options.web = argv[++i];
+    } else if (word == "--web-only") {
+      options.webOnly = true;
     } else if (word.starts_with("--")) {
       std::fprintf(stderr, "demodata: tuntematon valitsin %s\n", argv[i]);
       return false;
@@ -304,7 +366,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
       paths.push_back(word);
     }
   }
-  if (paths.size() != 2) return false;
+  if (paths.size() != 2 || (options.webOnly && options.web.empty())) return false;
   options.windowsDir = paths[0];
   options.workDir = paths[1];
   return true;
@@ -327,6 +389,8 @@ class DemoWriter {
   explicit DemoWriter(const Options& options) : options_(options) {}
 
   bool run() {
+    if (!options_.web.empty()) writeWebSources();
+    if (options_.webOnly) return ok_;
     writeSeries();
     writeLayers();
     writeBulletin();
@@ -399,6 +463,13 @@ class DemoWriter {
     writeFile(options_.windowsDir / "TELVARI.INI", text, 0);
   }
 
+  void writeWebSources() {
+    std::string text = kWebSourcesTemplate;
+    for (std::size_t at = text.find("@PALVELU@"); at != std::string::npos; at = text.find("@PALVELU@"))
+      text.replace(at, 9, options_.web);
+    writeFile(options_.windowsDir / "VERKKO.INI", text, 0);
+  }
+
   void copyMacros() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(options_.macros, error)) {
@@ -433,13 +504,17 @@ int main(int argc, char** argv) {
     usage();
     return kExitUsage;
   }
-  if (fs::exists(options.windowsDir / "ORVIKO.INI") && !options.force) {
+  if (fs::exists(options.windowsDir / "ORVIKO.INI") && !options.force && !options.webOnly) {
     std::fprintf(stderr, "demodata: %s/ORVIKO.INI exists already; --force replaces it\n",
                  options.windowsDir.c_str());
     return kExitFailed;
   }
   DemoWriter writer(options);
   if (!writer.run()) return kExitFailed;
+  if (options.webOnly) {
+    std::printf("demodata: VERKKO.INI in %s\n", options.windowsDir.c_str());
+    return 0;
+  }
   std::printf("demodata: %d files: ORVIKO.INI in %s, images in %s\n", writer.filesWritten(),
               options.windowsDir.c_str(), options.workDir.c_str());
   return 0;

@@ -275,6 +275,24 @@ TEST_F(GeneratorTest, AnInstallationThatFetchesFromTheDemoService) {
   EXPECT_TRUE(fs::exists(work() / "TAUSTAT/SISA/KARTTA.BMP"));
 }
 
+// The web path of the demo: VERKKO.INI names the local test map service's products, and a
+// later start with the service on another port writes that file alone.
+TEST_F(GeneratorTest, AnInstallationThatFetchesFromTheWebToo) {
+  ASSERT_EQ(runGenerator("--time 199512031437 --web http://127.0.0.1:8123 " + windir().string() + " " + work().string()), 0);
+  const fs::path sources = windir() / "VERKKO.INI";
+  EXPECT_EQ(iniValue(sources, "Asetukset", "Esiasetukset"), "0");
+  EXPECT_EQ(iniValue(sources, "Tuote.W", "Palvelu"), "http://127.0.0.1:8123/wms");
+  EXPECT_EQ(iniValue(sources, "Tuote.W", "TaustaTaso"), "kartta");
+  EXPECT_EQ(iniValue(sources, "Tuote.Y", "Palvelu"), "http://127.0.0.1:8123/mapserver");
+  EXPECT_EQ(iniValue(windir() / "ORVIKO.INI", "Tietoliikenne", "Komento"), "");
+  const std::string catalogue = testsupport::readFile(windir() / "ORVIKO.INI");
+
+  ASSERT_EQ(runGenerator("--web http://127.0.0.1:9456 --web-only " + windir().string() + " " + work().string()), 0);
+  EXPECT_EQ(iniValue(sources, "Tuote.X", "Palvelu"), "http://127.0.0.1:9456/wms");
+  EXPECT_EQ(testsupport::readFile(windir() / "ORVIKO.INI"), catalogue);
+  EXPECT_EQ(runGenerator("--web-only " + windir().string() + " " + work().string()), 2);
+}
+
 // Settings the user keeps as links stay links: the files they lead to take the new text, whole.
 // Nothing but the finished files is left in the folders written.
 TEST_F(GeneratorTest, SettingsKeptAsLinksStayLinks) {

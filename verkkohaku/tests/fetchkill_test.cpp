@@ -1,0 +1,111 @@
+// Nothing half-written in the download directory: verkkohaku killed at random points of a fetch
+// leaves there only files that are whole, byte for byte what a whole fetch writes, and no
+// private file of its own. The service answers each picture after a short wait, so that the
+// kills meet transfers, checks and writes in every stage.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "testsupport/mapservice.h"
+#include "testsupport/workspace.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::microseconds;
+
+class FetchKillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(download());
+    service_ = std::make_unique<testsupport::TestMapService>(
+        workspace_.root(), testsupport::MapServiceOptions{static_cast<double>(std::time(nullptr)), 10, {}});
+    ASSERT_TRUE(service_->Started()) << service_->Output();
+    testsupport::writeFile(workspace_.windir() / "VERKKO.INI",
+                           "[Asetukset]\nEsiasetukset=0\n[Tuote.F]\nKuvaus=Tutka\nPalvelu=" + service_->Url() +
+                               "\nTaso=tutka\nTaustaTaso=kartta\nProjektio=EPSG:3067\nAlue=0,0,320000,240000\nKoko=200x150\n"
+                               "[Tuote.G]\nKuvaus=Sade\nPalvelu=" + service_->Url() +
+                               "\nTaso=lista\nProjektio=EPSG:3067\nAlue=0,0,320000,240000\nKoko=200x150\n");
+    testsupport::writeFile(workspace_.windir() / "ORVIKO.INI",
+                           "[Tietoliikenne]\nParam=^:99:0 F:12:0 G:12:0 \nHakemisto=SIIRTO\n[Sarjat]\nTaustat=TAUSTAT\nLuettelot=LUETTELO\n");
+  }
+
+  fs::path download() const { return workspace_.cwd() / "SIIRTO"; }
+
+  std::map<std::string, std::string> delivered() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(download()))
+      files[entry.path().filename().string()] = testsupport::readFile(entry.path());
+    return files;
+  }
+  void emptyDownload() const {
+    for (const auto& entry : fs::directory_iterator(download())) fs::remove(entry.path());
+  }
+
+  // Runs a fetch and kills it after `delay`; whether it ended by itself first.
+  bool fetchUntilKilled(microseconds delay) const {
+    const std::string path = std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/verkkohaku";
+    std::vector<char> program(path.begin(), path.end());
+    program.push_back('\0');
+    char* argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto end = std::chrono::steady_clock::now() + delay;
+    bool ended = false;
+    while (!(ended = waitpid(pid, nullptr, WNOHANG) == pid) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(microseconds(200));
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    return ended;
+  }
+
+  microseconds wholeFetch() const {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(fetchUntilKilled(std::chrono::seconds(60)));
+    return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+  }
+
+  testsupport::ScopedWorkspace workspace_;
+  std::unique_ptr<testsupport::TestMapService> service_;
+  std::mt19937 random_{20270105};
+};
+
+TEST_F(FetchKillTest, AKilledFetchLeavesOnlyWholeFiles) {
+  wholeFetch();  // the service draws its pictures once
+  emptyDownload();
+  const microseconds whole = wholeFetch();
+  const std::map<std::string, std::string> reference = delivered();
+  ASSERT_EQ(reference.size(), 2u * 12 + 2u * 12 + 1 + 4) << "frames and texts of both, the map, the catalogue";
+  std::uniform_int_distribution<long> delay(whole.count() / 20, whole.count() * 11 / 10);
+  int killed = 0;
+  for (int attempt = 1; attempt <= 40; ++attempt) {
+    emptyDownload();
+    if (!fetchUntilKilled(microseconds(delay(random_)))) ++killed;
+    for (const auto& [name, bytes] : delivered()) {
+      const auto expected = reference.find(name);
+      ASSERT_NE(expected, reference.end()) << "kill " << attempt << ": " << name << " is no file of a fetch";
+      EXPECT_TRUE(bytes == expected->second) << "kill " << attempt << ": " << name << " is not whole";
+    }
+  }
+  EXPECT_GT(killed, 20);
+  RecordProperty("fetches_killed", killed);
+}
+
+}  // namespace
