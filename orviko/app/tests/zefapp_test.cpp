@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "orviko/app/mainwindow.h"
 #include "orviko/app/zefapp.h"
 #include "orviko/core/arrivalnotice.h"
@@ -265,6 +267,42 @@ TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShown
     const bool told = modals.texts().contains(QString::fromUtf8("Kuvasarjaa EIOLE ei ole\nkuvasarjaluettelossa."));
     EXPECT_EQ(told, *kept == '\0') << word << ": " << modals.texts().join('|').toStdString();
   }
+}
+
+// Without a folder of its own for the running copies (no runtime folder, and the temporary
+// folder a file), the window says that this copy neither fetches nor files.
+TEST_F(StartupTest, WithoutAFolderForTheRunningCopiesTheWindowSaysSo) {
+  const fs::path notAFolder = workspace_.root() / "tmp";
+  testsupport::writeFile(notAFolder, "x");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", notAFolder.c_str(), 1);
+  ZEFApp app("Pilvikko", true, "");
+  ModalTexts modals(app);
+  EXPECT_EQ(app.Run(), kExitClosed);
+  unsetenv("TMPDIR");
+  ASSERT_EQ(modals.texts().size(), 1) << modals.texts().join('|').toStdString();
+  const std::string said = modals.texts().front().toStdString();
+  EXPECT_EQ(said.rfind("K\xc3\xa4ynniss\xc3\xa4 olevien kopioiden omaa kansiota ei saatu:\n" + notAFolder.string(), 0), 0u)
+      << said;
+  EXPECT_NE(said.find("ei hae eik\xc3\xa4 arkistoi"), std::string::npos) << said;
+}
+
+// Another user who made this user's folder in the temporary folder first does not make this
+// copy a later one: it meets its copies in a folder of its own beside it, and fetches.
+TEST_F(StartupTest, AFolderOfAnotherUserDoesNotKeepTheCopyFromFetching) {
+  const fs::path temporary = workspace_.root() / "tmp";
+  const fs::path squatted = temporary / ("pilvikko-" + std::to_string(getuid()));
+  fs::create_directories(squatted);
+  ASSERT_EQ(chown(squatted.c_str(), 4242, 4242), 0);
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", temporary.c_str(), 1);
+  ZEFApp app("Pilvikko", true, "");
+  ModalTexts modals(app);
+  EXPECT_EQ(app.Run(), kExitClosed);
+  unsetenv("TMPDIR");
+  EXPECT_TRUE(modals.texts().isEmpty()) << modals.texts().join('|').toStdString();
+  EXPECT_TRUE(static_cast<ZEFAppMain*>(app.MainWindow())->FirstInstance());
+  EXPECT_TRUE(fs::is_empty(squatted));
 }
 
 // A first start runs in the user's own directories: no PILVIKKO_WINDIR, a home of the test's own.
