@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "orviko/app/mainwindow.h"
@@ -398,6 +399,13 @@ class ProgramProcess {
     }
   }
 
+  // The program is started with this limit on open files, soft and hard.
+  void limitDescriptors(rlim_t soft, rlim_t hard) {
+    process_.setChildProcessModifier([soft, hard] {
+      const rlimit limit{soft, hard};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    });
+  }
   void start(const std::string& programDir, const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PILVIKKO_PROGRAM_DIR", QString::fromStdString(programDir));
@@ -447,6 +455,35 @@ TEST_F(ProgramRunTest, StartsUpToTheMessageLoop) {
   EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
   EXPECT_TRUE(fs::is_directory(madeLast));
   EXPECT_EQ(process_->state(), QProcess::Running);  // waiting in its message loop
+}
+
+// A limit on open files too low for the window system's event loop: raised where the hard
+// limit allows, else the program ends at once and says why, instead of being aborted inside
+// the event loop.
+TEST_F(ProgramRunTest, ALowLimitOnOpenFilesIsRaisedOrNamed) {
+  struct Case {
+    rlim_t soft;
+    rlim_t hard;
+    bool runs;
+  };
+  const Case cases[] = {{16, 4096, true}, {16, 16, false}, {32, 32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.soft) + "/" + std::to_string(c.hard));
+    ProgramProcess program(workspace_);
+    program.limitDescriptors(c.soft, c.hard);
+    program.start(PILVIKKO_PROGRAM_DIR_FOR_TESTS);
+    if (HasFatalFailure()) return;
+    if (c.runs) {
+      EXPECT_FALSE(program->waitForFinished(3000)) << program->readAllStandardError().toStdString();
+      continue;
+    }
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), kExitTooFewDescriptors);
+    const std::string said = program->readAllStandardError().toStdString();
+    EXPECT_NE(said.find("orviko: Pilvikko tarvitsee v\xc3\xa4hint\xc3\xa4\xc3\xa4n"), std::string::npos) << said;
+    EXPECT_NE(said.find("vain " + std::to_string(c.soft) + "."), std::string::npos) << said;
+  }
 }
 
 // A main window that has nothing left to do sleeps in its loop's poll: asleep there, and no
