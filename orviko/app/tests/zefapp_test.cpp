@@ -270,19 +270,31 @@ TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShown
   }
 }
 
-// Without a folder of its own for the running copies (no runtime folder, and the temporary
-// folder a file), the window says that this copy neither fetches nor files.
-TEST_F(StartupTest, WithoutAFolderForTheRunningCopiesTheWindowSaysSo) {
-  const fs::path notAFolder = workspace_.root() / "tmp";
-  testsupport::writeFile(notAFolder, "x");
+// A run without a runtime folder, with `temporary` as the temporary folder: what its notices
+// said and whether its window was the first copy.
+struct RunOutcome {
+  QStringList texts;
+  bool firstInstance{false};
+};
+RunOutcome RunWithTemporaryFolder(const fs::path& temporary) {
   unsetenv("XDG_RUNTIME_DIR");
-  setenv("TMPDIR", notAFolder.c_str(), 1);
+  setenv("TMPDIR", temporary.c_str(), 1);
   ZEFApp app("Pilvikko", true, "");
   ModalTexts modals(app);
   EXPECT_EQ(app.Run(), kExitClosed);
   unsetenv("TMPDIR");
-  ASSERT_EQ(modals.texts().size(), 1) << modals.texts().join('|').toStdString();
-  const std::string said = modals.texts().front().toStdString();
+  return {modals.texts(), static_cast<ZEFAppMain*>(app.MainWindow())->FirstInstance()};
+}
+
+// Without a folder of its own for the running copies (the temporary folder is a file), the
+// window says that this copy neither fetches nor files.
+TEST_F(StartupTest, WithoutAFolderForTheRunningCopiesTheWindowSaysSo) {
+  const fs::path notAFolder = workspace_.root() / "tmp";
+  testsupport::writeFile(notAFolder, "x");
+  const RunOutcome run = RunWithTemporaryFolder(notAFolder);
+  EXPECT_FALSE(run.firstInstance);
+  ASSERT_EQ(run.texts.size(), 1) << run.texts.join('|').toStdString();
+  const std::string said = run.texts.front().toStdString();
   EXPECT_EQ(said.rfind("K\xc3\xa4ynniss\xc3\xa4 olevien kopioiden omaa kansiota ei saatu:\n" + notAFolder.string(), 0), 0u)
       << said;
   EXPECT_NE(said.find("ei hae eik\xc3\xa4 arkistoi"), std::string::npos) << said;
@@ -295,14 +307,9 @@ TEST_F(StartupTest, AFolderOfAnotherUserDoesNotKeepTheCopyFromFetching) {
   const fs::path squatted = temporary / ("pilvikko-" + std::to_string(getuid()));
   fs::create_directories(squatted);
   ASSERT_EQ(chown(squatted.c_str(), 4242, 4242), 0);
-  unsetenv("XDG_RUNTIME_DIR");
-  setenv("TMPDIR", temporary.c_str(), 1);
-  ZEFApp app("Pilvikko", true, "");
-  ModalTexts modals(app);
-  EXPECT_EQ(app.Run(), kExitClosed);
-  unsetenv("TMPDIR");
-  EXPECT_TRUE(modals.texts().isEmpty()) << modals.texts().join('|').toStdString();
-  EXPECT_TRUE(static_cast<ZEFAppMain*>(app.MainWindow())->FirstInstance());
+  const RunOutcome run = RunWithTemporaryFolder(temporary);
+  EXPECT_TRUE(run.texts.isEmpty()) << run.texts.join('|').toStdString();
+  EXPECT_TRUE(run.firstInstance);
   EXPECT_TRUE(fs::is_empty(squatted));
 }
 
