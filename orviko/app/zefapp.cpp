@@ -151,17 +151,17 @@ bool ZEFApp::initInstance() {
   if (!mainWindow_->windowHandle()) return false;
   platform::ShowWithStartupState(mainWindow_.get());
   CreateWorkingDirectories();
-  const QByteArray rendezvousProblem = static_cast<ZEFAppMain*>(mainWindow_.get())->RendezvousProblem().toUtf8();
+  const QByteArray noRendezvous = static_cast<ZEFAppMain*>(mainWindow_.get())->RendezvousProblem().toUtf8();
   // What start-up has to say comes once the message loop runs, over the window drawn by then.
-  QTimer::singleShot(0, mainWindow_.get(), [starter, unknownSeries, rendezvousProblem, window = mainWindow_.get()] {
+  QTimer::singleShot(0, mainWindow_.get(), [starter, unknownSeries, noRendezvous, window = mainWindow_.get()] {
     if (starter && starter->written) ReportStarterInstallation(*starter, window);
     if (*unknownSeries.Text() != '\0')
       ReportText(1, FormatText(ResString(textnumber::kUnknownSeries).Text(), {unknownSeries}).Text(), nullptr, 0,
                  textnumber::kUnknownSeries);
     // A message box, which takes the whole text and its path, as long as they are; unattended
     // (macro mode) nobody would answer it.
-    if (!rendezvousProblem.isEmpty() && MessagesAllowed())
-      MessageBox(window, FormatText(ResString(kNoRendezvousFolder).Text(), {rendezvousProblem.constData()}).Text(),
+    if (!noRendezvous.isEmpty() && MessagesAllowed())
+      MessageBox(window, FormatText(ResString(kNoRendezvousFolder).Text(), {noRendezvous.constData()}).Text(),
                  ResString(textnumber::kApplicationName).Text(), MB_OK | MB_ICONEXCLAMATION);
   });
   return true;

@@ -169,7 +169,7 @@ QString firstOwnFallback(const QString& preferred) {
   const QString prefix = name.fileName() + ".";
   QString first;
   std::pair<std::int64_t, std::uint32_t> firstBorn;
-  const QStringList entries = QDir(name.path()).entryList({prefix + "??????"}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+  const QStringList entries = QDir(name.path()).entryList({prefix + "??????"}, QDir::AllEntries | QDir::System);
   for (const QString& entry : entries) {
     const QString candidate = name.path() + "/" + entry;
     QString passedOver;
