@@ -42,7 +42,8 @@ TEST(WindowsDirectoryTest, ARelativeConfigHomeIsIgnoredAndAMissingHomeIsTheUsers
   testsupport::ScopedWorkspace workspace;
   const std::string home = workspace.root() / "home";
   const std::string config = workspace.root() / "config";
-  const std::string passwdHome = getpwuid(getuid())->pw_dir;
+  const passwd* entry = getpwuid(getuid());
+  const std::string passwdHome = entry ? entry->pw_dir : "";
   struct Case {
     const char* what;
     std::optional<std::string> home;
