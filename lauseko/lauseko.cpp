@@ -74,10 +74,13 @@ constexpr StringResource kEntries[] = {
     {10224, "Täysi zoomaus jo käytössä"},
     {10226, "Näytetään vain %d kuvaa!\nLisää kuvia voit saada muuttamalla ohjelman asetuksia."},
     {10227, "Ohjelma näyttää enintään %d kuvaa kerrallaan."},
-    // Start-up: a series the catalogue does not hold, and the first start of an installation.
+    // Start-up: a series the catalogue does not hold, the first start of an installation, no
+    // folder of its own for the running copies, too low a limit on open files.
     {10230, "Kuvasarjaa %s ei ole\nkuvasarjaluettelossa."},
     {10231, "Pilvikko käynnistettiin ensimmäistä kertaa, joten se loi aloitusasennuksen: asetukset (ORVIKO.INI ja TELVARI.INI) hakemistoon %s, kuvahakemistot ja modeemimakrot hakemistoon %s ja sarjaportiksi %s. Kuvasarjoja ei vielä ole."},
     {10232, "Aseta puhelinnumero, sarjaportti sekä palvelun tunnus ja salasana ohjelmalla Kivaro (Pilvikon tiedonsiirtoasetukset). Hae sitten kuvat (Kuvasarja - Hae kuvat) ja tilaa tuotteet tuoteluettelosta (F3)."},
+    {10233, "Käynnissä olevien kopioiden omaa kansiota ei saatu:\n%s\nTämä kopio näyttää kuvia, mutta ei hae eikä arkistoi niitä."},
+    {10234, "Pilvikko tarvitsee vähintään %d avointa tiedostoa, mutta sille sallitaan vain %d. Nosta rajaa (ulimit -n)."},
     // The package's own: saving the shown loop as an animated GIF file.
     {10240, "Tallenna animaatio"},
     {10241, "GIF-animaatiot (*.gif)"},

@@ -3,8 +3,11 @@
 // and the safety pool come next, so that running out of memory can be reported from then on.
 #include <QApplication>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orviko/app/zefapp.h"
@@ -17,6 +20,7 @@
 #include "orviko/resources/commandhelp.h"
 #include "platform/core/modules.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/systemstatus.h"
 #include "platform/gui/bwcclook.h"
 #include "platform/gui/guiapp.h"
 
@@ -37,6 +41,18 @@ std::string textLibraryVersion() {
 constexpr platform::ProgramInfo kProgramInfo{"orviko", resources::kCommandHelp, kExitUnknownOption,
                                              textLibraryVersion};
 
+// "Pilvikko tarvitsee vähintään %d avointa tiedostoa, ..." with the need and the limit.
+constexpr int kTooFewDescriptors = 10234;
+// The usual soft limit on open files: enough many times over, and no higher, so that the
+// programs started from here get no descriptors beyond what select() can watch.
+constexpr std::uint64_t kDescriptorsWanted = 1024;
+
+// Qt's event loop takes a wake-up descriptor for every thread it starts, and its thread pool
+// has one a core; GLib ends the program (status 133) when it cannot have one. Besides those,
+// the window system, the rendezvous, the texts, a series read ahead, a reader's buffer and
+// channel and the start of the modem program need some 32 at once.
+std::uint64_t fewestDescriptors() { return 32 + std::thread::hardware_concurrency(); }
+
 std::vector<std::string> programWords(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 // Windows hands a program its command line as one text; here the words that Qt has not taken
@@ -55,9 +71,20 @@ std::string commandLineText(int argc, char** argv) {
 int main(int argc, char** argv) {
   // --help and --version need neither the texts nor a display.
   if (auto status = platform::AnswerInformationOptions(programWords(argc, argv), kProgramInfo)) return *status;
+  // A limit set low is raised as far as the hard limit lets it: before anything takes a
+  // descriptor that the window system would miss later.
+  const std::uint64_t descriptors = RaiseDescriptorLimit(kDescriptorsWanted);
   const HINSTANCE library = LoadStringLibrary(kLocaleLetter);
   if (library <= HANDLE_ERROR_LIMIT) return kExitNoStringLibrary;
   SetStringLibrary(library);
+  // There is no window yet, nor could one be made: the reason goes to standard error.
+  if (descriptors < fewestDescriptors()) {
+    const ResString text = FormatText(ResString(kTooFewDescriptors).Text(),
+                                      {static_cast<long long>(fewestDescriptors()), static_cast<long long>(descriptors)});
+    std::fprintf(stderr, "%s: %s\n", kProgramInfo.name, text.Text());
+    FreeLibrary(library);
+    return kExitTooFewDescriptors;
+  }
 
   QApplication windowSystem(argc, argv);
   // Qt has taken its own options (-platform, --style); any other "--" word names no series.

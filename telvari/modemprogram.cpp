@@ -63,6 +63,7 @@ ModemProgram::ModemProgram()
     : screen_(ReadTerminalSize().rows, ReadTerminalSize().columns),
       trigger_(BuildTrigger()),
       downloadDirectory_(ReadDownloadDirectory()),
+      transferLimits_(ReadTransferLimits()),
       macros_(*this) {
   // ICON_MAIN: the window's icon and the one the about dialog shows.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/telvari/icon_main.png")));

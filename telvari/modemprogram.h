@@ -82,6 +82,7 @@ class ModemProgram final : public MacroHost, public TransferHost {
   void clearAbortRequest() override { abortRequested_ = false; }
   void closeAfterTransferIfPending() override { postCloseIfPending(); }
   std::string downloadDirectory() const override { return downloadDirectory_; }
+  TransferLimits limits() const override { return transferLimits_; }
 
  private:
   void handleReceived(unsigned char ch);
@@ -101,6 +102,7 @@ class ModemProgram final : public MacroHost, public TransferHost {
   std::string trigger_;
   std::size_t triggerMatch_{0};
   std::string downloadDirectory_;
+  TransferLimits transferLimits_;
   Spinner spinner_;
 
   ProgramMode mode_{ProgramMode::Terminal};

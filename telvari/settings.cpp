@@ -1,6 +1,7 @@
 #include "telvari/settings.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
@@ -12,6 +13,13 @@ namespace {
 constexpr const char* kConfig = "Config";
 constexpr const char* kAutoLogin = "AutoLogin";
 constexpr int kDefaultSpeedIndex = 8;
+constexpr std::uint64_t kDefaultMaxFileKilobytes = 64 * 1024;
+// A byte of a file crosses the line as 8/7 characters of ten bits each; a quarter more pays
+// for the packets' framing, the answers and the odd retransmission: 100/7 bits a byte.
+constexpr std::uint64_t kLineBitsPerSevenFileBytes = 100;
+// Below this the protocol's own waits (up to 50 s for one packet) could end a transfer that
+// is only slow.
+constexpr std::chrono::seconds kShortestTransferTimeout{600};
 
 int readInt(const char* section, const char* key, int defaultValue) {
   return static_cast<int>(GetPrivateProfileInt(section, key, defaultValue, kSettingsFile));
@@ -75,6 +83,24 @@ int ReadMacroDelay() { return std::max(readInt(kConfig, "MacroDelay", 2), 0); }
 std::string ReadDownloadDirectory() {
   std::string directory = platform::ToSlashes(readText(kConfig, "Hakemisto", "."));
   return directory.empty() ? "." : platform::ResolveCaseInsensitive(directory);
+}
+
+// A transfer that brings one file of the largest size at the port's speed still fits the
+// time; a slower modem behind a faster port, or more such files, need TransferTimeout set.
+TransferLimits ReadTransferLimits() {
+  TransferLimits limits;
+  const int kilobytes = readInt(kConfig, "MaxFileSize", 0);
+  limits.maxFileBytes = (kilobytes > 0 ? static_cast<std::uint64_t>(kilobytes) : kDefaultMaxFileKilobytes) * 1024;
+  if (const int seconds = readInt(kConfig, "TransferTimeout", 0); seconds > 0) {
+    limits.maxDuration = std::chrono::seconds(seconds);
+    return limits;
+  }
+  int speed = readInt(kConfig, "Speed", kDefaultSpeedIndex);
+  if (speed < 0 || speed >= static_cast<int>(kSpeedTable.size())) speed = kDefaultSpeedIndex;
+  const std::uint64_t bitsPerSecond = std::strtoull(kSpeedTable[static_cast<std::size_t>(speed)].label, nullptr, 10);
+  const std::chrono::seconds lineTime(limits.maxFileBytes * kLineBitsPerSevenFileBytes / 7 / bitsPerSecond);
+  limits.maxDuration = std::max(kShortestTransferTimeout, lineTime);
+  return limits;
 }
 
 std::string ReadStartMacro() { return readText(kAutoLogin, "Start", "login.tmk"); }

@@ -1,11 +1,12 @@
-// TELVARI.INI: the serial port, the terminal's size, the macro delay, the download directory
-// and the automatic start and end macros. The program reads it and never writes it.
+// TELVARI.INI: the serial port, the terminal's size, the macro delay, the download directory,
+// the limits of a transfer and the automatic start and end macros. The program reads it and never writes it.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "platform/comm/comm.h"
+#include "telvari/transfer/transferlimits.h"
 
 namespace telvari {
 
@@ -47,6 +48,9 @@ PortSettings ReadPortSettings();
 TerminalSize ReadTerminalSize();
 int ReadMacroDelay();                 // tenths of a second
 std::string ReadDownloadDirectory();  // '/' separated
+// [Config] MaxFileSize (kilobytes, default 65536: 64 MB) and TransferTimeout (seconds; by
+// default the time a file of MaxFileSize takes at the port's Speed, at least ten minutes).
+TransferLimits ReadTransferLimits();
 std::string ReadStartMacro();
 std::string ReadEndMacro();
 

@@ -154,6 +154,10 @@ constexpr TextEntry kTexts[] = {
     {TextId::FileNameRejected, "Tiedoston nimi kelvoton: %s"},
     {TextId::TemporaryFileFailed, "Väliaikaistiedostoa ei voi luoda: %s"},
     {TextId::FileMoveFailed, "Tiedostoa ei voi siirtää hakemistoon: %s"},
+    {TextId::FileOverLimit, "Tiedosto on suurempi kuin sallitut %lu kt ... Siirto keskeytetään"},
+    {TextId::DataBeyondSize, "Tiedostossa on enemmän dataa kuin otsikko ilmoittaa ... Siirto keskeytetään"},
+    {TextId::WriteFailed, "Tiedostoon %s ei voi kirjoittaa: %s ... Siirto keskeytetään"},
+    {TextId::TransferTooLong, "Siirto on kestänyt yli %ld s. ... Siirto keskeytetään"},
 };
 
 constexpr bool inTextIdOrder() {
@@ -162,7 +166,7 @@ constexpr bool inTextIdOrder() {
   return true;
 }
 static_assert(inTextIdOrder(), "kTexts must list every TextId in order");
-static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::FileMoveFailed) + 1);
+static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::TransferTooLong) + 1);
 
 }  // namespace
 

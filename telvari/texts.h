@@ -128,6 +128,10 @@ enum class TextId {
   FileNameRejected,
   TemporaryFileFailed,
   FileMoveFailed,
+  FileOverLimit,
+  DataBeyondSize,
+  WriteFailed,
+  TransferTooLong,
 };
 
 // The text as UTF-8.

@@ -70,7 +70,7 @@ std::string environmentValue(const char* name) {
 
 // "~/.config/pilvikko" reads better than the whole path when it is the user's own.
 std::string shownPath(const std::string& path) {
-  const std::string home = environmentValue("HOME");
+  const std::string home = platform::HomeDirectory();
   if (!home.empty() && path.starts_with(home + "/")) return "~" + path.substr(home.size());
   return path;
 }

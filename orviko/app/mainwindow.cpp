@@ -209,6 +209,8 @@ ZEFAppMain::~ZEFAppMain() = default;
 
 QWidget* ZEFAppMain::ClientArea() const { return client_; }
 
+QString ZEFAppMain::RendezvousProblem() const { return rendezvous_->problem(); }
+
 void ZEFAppMain::buildMenu() {
   menuBar_ = platform::BuildMenuBar(this, resources::kMenu300, [this](int id) { Command(id, 0); });
   // Check marks and the save item follow the animation window's state; they are read when a

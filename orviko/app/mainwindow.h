@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <QTimer>
 
 #include "orviko/app/zefapp.h"
@@ -52,6 +53,9 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
 
   const ModeFlags& Flags() const { return mode_.flags; }
   bool FirstInstance() const { return firstInstance_; }
+  // Why the running copies' folder could not be had, when it could not: the window then runs
+  // as a later copy.
+  QString RendezvousProblem() const;
   bool AutoFetch() const { return mode_.autoFetch; }
   bool CanFetch() const { return mode_.canFetch; }
   bool Busy() const { return busy_; }

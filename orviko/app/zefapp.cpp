@@ -14,6 +14,7 @@
 #include "orviko/app/firststart.h"
 #include "orviko/app/mainwindow.h"
 #include "orviko/core/catalogue.h"
+#include "orviko/core/messagesallowed.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
@@ -23,12 +24,15 @@
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"
+#include "platform/gui/messagebox.h"
 #include "platform/gui/terminationsignals.h"
 
 namespace {
 
 // How soon a window that refused to close on a termination signal is asked again.
 constexpr int kCloseRetryMs = 100;
+// "Käynnissä olevien kopioiden omaa kansiota ei saatu: ..." with the reason.
+constexpr int kNoRendezvousFolder = 10233;
 
 // String-table numbers of the texts used here.
 constexpr unsigned kWorkingDirKeys[] = {
@@ -150,12 +154,18 @@ bool ZEFApp::initInstance() {
   if (!mainWindow_->windowHandle()) return false;
   platform::ShowWithStartupState(mainWindow_.get());
   CreateWorkingDirectories();
+  const QByteArray noRendezvous = static_cast<ZEFAppMain*>(mainWindow_.get())->RendezvousProblem().toUtf8();
   // What start-up has to say comes once the message loop runs, over the window drawn by then.
-  QTimer::singleShot(0, mainWindow_.get(), [starter, unknownSeries, window = mainWindow_.get()] {
+  QTimer::singleShot(0, mainWindow_.get(), [starter, unknownSeries, noRendezvous, window = mainWindow_.get()] {
     if (starter && starter->written) ReportStarterInstallation(*starter, window);
     if (*unknownSeries.Text() != '\0')
       ReportText(1, FormatText(ResString(textnumber::kUnknownSeries).Text(), {unknownSeries}).Text(), nullptr, 0,
                  textnumber::kUnknownSeries);
+    // A message box, which takes the whole text and its path, as long as they are; unattended
+    // (macro mode) nobody would answer it.
+    if (!noRendezvous.isEmpty() && MessagesAllowed())
+      MessageBox(window, FormatText(ResString(kNoRendezvousFolder).Text(), {noRendezvous.constData()}).Text(),
+                 ResString(textnumber::kApplicationName).Text(), MB_OK | MB_ICONEXCLAMATION);
   });
   return true;
 }

@@ -35,6 +35,7 @@ StartOptions ParseCommandLine(std::string_view commandLine);
 inline constexpr int kExitClosed = 0;
 inline constexpr int kExitNoStringLibrary = 1;
 inline constexpr int kExitNoSafetyPool = 2;
+inline constexpr int kExitTooFewDescriptors = 3;  // the limit on open files is below what it needs
 inline constexpr int kExitNoMainWindow = -3;
 inline constexpr int kExitUnknownOption = 64;  // a word starting with "--" that is no option
 

@@ -21,7 +21,8 @@ sarjan nimi jää voimaan; "--"-alkuinen sana on aina valitsin. Qt:n omat
 valitsimet (-platform, -style) menevät Qt:lle.
 
 Asetukset ovat tiedostossa ORVIKO.INI Windows-hakemistossa: $PILVIKKO_WINDIR,
-muuten $XDG_CONFIG_HOME/pilvikko (~/.config/pilvikko). Kuvahakemistot ovat
+muuten $XDG_CONFIG_HOME/pilvikko (~/.config/pilvikko; suhteellinen
+XDG_CONFIG_HOME ja XDG_DATA_HOME jätetään huomiotta). Kuvahakemistot ovat
 työhakemistossa; asennettu käynnistin siirtyy ensin hakemistoon
 $XDG_DATA_HOME/pilvikko (~/.local/share/pilvikko). Ensimmäisellä
 käynnistyskerralla Orviko luo aloitusasennuksen.
@@ -30,6 +31,7 @@ Paluuarvot:
   0         pääikkuna suljettiin
   1         tekstikirjastoa lauseko.so ei voitu ladata
   2         muistivarausta virheilmoituksia varten ei saatu
+  3         avoimien tiedostojen raja (ulimit -n) on liian pieni
   51, 132   muisti loppui (ilmoitukset 10323 ja 10324)
   64        tuntematon valitsin
   253       pääikkunaa ei voitu luoda (tila -3)

@@ -43,6 +43,19 @@ int GetFreeSystemResources() {
   return static_cast<int>((allowed - used) * 100 / allowed);
 }
 
+std::uint64_t RaiseDescriptorLimit(std::uint64_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    const rlim_t raised = limit.rlim_max == RLIM_INFINITY ? wanted : std::min<rlim_t>(wanted, limit.rlim_max);
+    if (raised > limit.rlim_cur) {
+      limit.rlim_cur = raised;
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
+    }
+  }
+  return limit.rlim_cur;
+}
+
 bool GetDiskFree(const char* path, DiskFree& disk) {
   struct statvfs info {};
   if (statvfs(path, &info) != 0) return false;

@@ -14,6 +14,11 @@ std::uint64_t GetFreeSpace();
 // them is what stops a program from opening more; 100 when no limit is set.
 int GetFreeSystemResources();
 
+// Raises this program's soft limit on file descriptors to `wanted` where it is lower and the
+// hard limit allows (to the hard limit where that is lower still); never lowers it. Returns
+// the soft limit then in force.
+std::uint64_t RaiseDescriptorLimit(std::uint64_t wanted);
+
 // The free space of a file system in the terms of the DOS query: a cluster is one fragment of
 // the file system, of one sector of the fragment's size.
 struct DiskFree {

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -18,11 +20,20 @@ std::string environmentValue(const char* name) {
 std::string WindowsDirectory() {
   if (std::string dir = environmentValue("PILVIKKO_WINDIR"); !dir.empty()) return dir;
   std::string config = environmentValue("XDG_CONFIG_HOME");
-  if (config.empty()) config = environmentValue("HOME") + "/.config";
+  if (!config.starts_with('/')) config = platform::HomeDirectory() + "/.config";
   return config + "/pilvikko";
 }
 
 namespace platform {
+
+std::string HomeDirectory() {
+  if (std::string home = environmentValue("HOME"); !home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
+  return found->pw_dir;
+}
 
 bool EnsureWindowsDirectory() {
   std::error_code error;

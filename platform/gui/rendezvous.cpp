@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -37,6 +40,7 @@ constexpr int kReceiveTimeoutMs = kDeliveryTimeoutMs;
 constexpr int kMostWaitingConnections = 64;
 
 constexpr mode_t kPrivateMode = 0700;
+constexpr char kSocketsFolder[] = "pilvikko";
 
 // A copy that does not take a notice in time (stopped, or busy with a long task) is not waited
 // for again for a while: a filing pass sends a notice for every file it files, and would
@@ -121,7 +125,7 @@ void dropConnection(QLocalSocket* socket) {
 bool makePrivateFolder(const QString& path, QString& problem) {
   const QByteArray name = QFile::encodeName(path);
   if (::mkdir(name.constData(), kPrivateMode) != 0 && errno != EEXIST) {
-    problem = QStringLiteral("cannot be made");
+    problem = path + ": " + QString::fromLocal8Bit(std::strerror(errno));
     return false;
   }
   const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -129,42 +133,102 @@ bool makePrivateFolder(const QString& path, QString& problem) {
   const bool examined = fd >= 0 && ::fstat(fd, &info) == 0;
   bool isPrivate = false;
   if (!examined) {
-    problem = QStringLiteral("ei ole hakemisto");
+    problem = path + " ei ole hakemisto";
   } else if (info.st_uid != ::getuid()) {
-    problem = QStringLiteral("kuuluu toiselle käyttäjälle");
+    problem = path + " kuuluu toiselle käyttäjälle";
   } else if ((info.st_mode & 07777) == kPrivateMode) {
     isPrivate = true;
   } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && ::fchmod(fd, kPrivateMode) == 0) {
     isPrivate = true;
   } else {
-    problem = QStringLiteral("on muidenkin kirjoitettavissa");
+    problem = path + " on muidenkin kirjoitettavissa";
   }
   if (fd >= 0) ::close(fd);
   return isPrivate;
 }
 
-// Without XDG_RUNTIME_DIR, which the session keeps private, the folder lies below the shared
-// temporary folder, where anyone could have made it first: the folder above it is checked too.
-bool makeRendezvousFolder(QString& refused) {
-  QStringList folders;
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) folders << QFileInfo(Rendezvous::folder()).path();
-  folders << Rendezvous::folder();
-  for (const QString& folder : folders) {
-    QString problem;
-    if (!makePrivateFolder(folder, problem)) {
-      refused = folder + " " + problem;
-      return false;
+// A folder below the temporary folder in which the sockets folder lies: both private folders
+// of this user.
+bool makePrivateBase(const QString& base, QString& problem) {
+  return makePrivateFolder(base, problem) && makePrivateFolder(base + "/" + kSocketsFolder, problem);
+}
+
+// The order in which folders were made, so that copies that each made one agree on the first.
+std::pair<std::int64_t, std::uint32_t> birthTime(const QString& path) {
+  struct statx info {};
+  if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
+      !(info.stx_mask & STATX_BTIME))
+    return {0, 0};
+  return {info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
+}
+
+// The first made of this user's private folders named `preferred`.XXXXXX; empty when there
+// is none. A folder of that name that is not the user's own, or not private, is passed over.
+QString firstOwnFallback(const QString& preferred) {
+  const QFileInfo name(preferred);
+  const QString prefix = name.fileName() + ".";
+  QString first;
+  std::pair<std::int64_t, std::uint32_t> firstBorn;
+  const QStringList entries = QDir(name.path()).entryList({prefix + "??????"}, QDir::AllEntries | QDir::System);
+  for (const QString& entry : entries) {
+    const QString candidate = name.path() + "/" + entry;
+    QString passedOver;
+    if (!makePrivateBase(candidate, passedOver)) continue;
+    const auto born = birthTime(candidate);
+    if (first.isEmpty() || born < firstBorn) {
+      first = candidate;
+      firstBorn = born;
     }
   }
-  return true;
+  return first;
+}
+
+// Without a usable runtime folder the copies meet below the shared temporary folder, where
+// anyone may have made any name first. The user's folder there is pilvikko-UID; where another
+// user holds that name, a folder made with mkdtemp beside it, which later copies find by its
+// owner and mode. Returns the folder holding the sockets folder, or empty with the reason.
+QString makeTemporaryBase(QString& problem) {
+  // A TMPDIR that does not exist (or is relative) gives no temporary folder at all.
+  const QString temporary = QDir::tempPath().isEmpty() ? QStringLiteral("/tmp") : QDir::tempPath();
+  const QString preferred = temporary + "/pilvikko-" + QString::number(::getuid());
+  struct stat info {};
+  const bool preferredTaken = ::lstat(QFile::encodeName(preferred).constData(), &info) == 0;
+  QString passedOver;
+  if (preferredTaken && makePrivateBase(preferred, passedOver)) return preferred;
+  if (QString own = firstOwnFallback(preferred); !own.isEmpty()) return own;
+  if (!preferredTaken && makePrivateBase(preferred, passedOver)) return preferred;
+  QByteArray pattern = QFile::encodeName(preferred + ".XXXXXX");
+  if (!::mkdtemp(pattern.data())) {
+    problem = preferred + ".XXXXXX: " + QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+  }
+  const QString made = QFile::decodeName(pattern);
+  makePrivateBase(made, passedOver);
+  // Copies starting together may each have made one: they all take the first made.
+  const QString first = firstOwnFallback(preferred);
+  if (first != made) {
+    ::rmdir(QFile::encodeName(made + "/" + kSocketsFolder).constData());
+    ::rmdir(pattern.constData());
+  }
+  if (first.isEmpty()) problem = made + ": " + passedOver;
+  return first;
+}
+
+// The session keeps its runtime folder private; a relative one is no folder at all.
+QString makeRendezvousFolder(QString& problem) {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (QDir::isAbsolutePath(runtime) && makePrivateFolder(runtime + "/" + kSocketsFolder, problem))
+    return runtime + "/" + kSocketsFolder;
+  const QString base = makeTemporaryBase(problem);
+  return base.isEmpty() ? base : base + "/" + kSocketsFolder;
 }
 
 // The rendezvous is not used, so this copy neither fetches nor files: the user is told why.
 void reportRefusedFolder(const QString& refused) {
   std::fprintf(stderr,
-               "%s: käynnissä olevien kopioiden kansio %s; sen on oltava oma hakemistosi, tila "
-               "0700. Ohjelma toimii kuin myöhemmin käynnistetty kopio: se ei hae eikä arkistoi "
-               "kuvia eikä saa ilmoituksia muilta kopioilta.\n",
+               "%s: käynnissä olevien kopioiden omaa kansiota ei saatu (%s). Ohjelma toimii kuin "
+               "myöhemmin käynnistetty kopio: se ei hae eikä arkistoi kuvia eikä saa ilmoituksia "
+               "muilta kopioilta.\n",
                qPrintable(QCoreApplication::applicationName()), qPrintable(refused));
   std::fflush(stderr);
 }
@@ -172,20 +236,19 @@ void reportRefusedFolder(const QString& refused) {
 }  // namespace
 
 QString Rendezvous::folder() {
-  QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (base.isEmpty()) base = QDir::tempPath() + "/pilvikko-" + QString::number(getuid());
-  return base + "/pilvikko";
+  QString problem;
+  return makeRendezvousFolder(problem);
 }
 
 Rendezvous::Rendezvous(const QString& windowClass, QObject* parent)
     : QObject(parent), windowClass_(windowClass) {
   localListeners().append(this);
-  QString refused;
-  if (!makeRendezvousFolder(refused)) {
-    reportRefusedFolder(refused);
+  const QString dir = makeRendezvousFolder(problem_);
+  if (dir.isEmpty()) {
+    reportRefusedFolder(problem_);
     return;
   }
-  const QString dir = folder();
+  problem_.clear();
   const QByteArray lockPath = QFile::encodeName(dir + "/" + windowClass + ".lock");
   lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   firstInstance_ = lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
@@ -253,8 +316,9 @@ int Rendezvous::sendToAll(const QString& classPrefix, const Notice& notice) {
   // The other copies are reached only through a folder that nobody else can have put a
   // socket in.
   QString refused;
-  if (!makeRendezvousFolder(refused)) return delivered;
-  const QDir dir(folder());
+  const QString folder = makeRendezvousFolder(refused);
+  if (folder.isEmpty()) return delivered;
+  const QDir dir(folder);
   for (const QFileInfo& entry : dir.entryInfoList({classPrefix + "*"}, QDir::System)) {
     if (entry.suffix() == "lock" || ownSockets.contains(entry.fileName())) continue;
     if (isResting(entry.absoluteFilePath())) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 // libjpeg's header expects the standard types to be declared before it.
@@ -16,6 +17,13 @@ namespace {
 
 constexpr int kDotsPerCentimetre = 2;  // JFIF density unit
 constexpr JDIMENSION kRowsPerRead = 16;
+// Every scan makes the decoder go over the whole picture once more, and a file may hold any
+// number: a megabyte of repeated refinement scans kept the viewer for 14 seconds. No encoder
+// writes more than a few dozen (the library's own scripts ten; a script that gives each of the
+// 64 coefficients of three components a scan of its own about 200), so a file with more than
+// this many is refused. At the largest picture the buffer holds, this many cost 0.1 s when
+// they are small refinements, 0.9 s when each carries 70 kB of data.
+constexpr int kMostScans = 500;
 
 // The library's standard error manager with its fatal-error exit and message output replaced:
 // messages go to the log, and a fatal error returns to DecodeJpegToDib instead of ending the
@@ -44,6 +52,17 @@ void WriteLibraryMessage(j_common_ptr cinfo) {
   ErrorManager& errors = ErrorsOf(reinterpret_cast<j_common_ptr>(cinfo));
   errors.log->Write(text);
   std::longjmp(errors.exitPoint, 1);
+}
+
+// The library's progress monitor runs before each step of reading the input: the scan count is
+// checked before the first row of a scan too many is decoded.
+void RefuseTooManyScans(j_common_ptr cinfo) {
+  const auto decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number > kMostScans) {
+    char text[JMSG_LENGTH_MAX];
+    std::snprintf(text, sizeof text, "Too many scans (more than %d)", kMostScans);
+    Fail(decompress, text);
+  }
 }
 
 void ApplyOptions(j_decompress_ptr cinfo, const JpegOptions& options) {
@@ -149,6 +168,9 @@ DecodeOutcome DecodeJpegToDib(std::FILE* jpeg, const JpegOptions& options,
     return DecodeOutcome{true, errors.library.num_warnings != 0};
   }
   jpeg_create_decompress(&cinfo);
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = RefuseTooManyScans;
+  cinfo.progress = &progress;
   jpeg_stdio_src(&cinfo, jpeg);
   jpeg_read_header(&cinfo, TRUE);
   ApplyOptions(&cinfo, options);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include <jpeglib.h>
@@ -18,20 +20,22 @@ namespace {
 
 using readertest::Dib;
 
-// A colour gradient written with the JPEG library.
-void WriteJpeg(const std::filesystem::path& path, unsigned width, unsigned height) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
+// A colour gradient encoded with the JPEG library, baseline or progressive (the library's
+// standard script: ten scans for a colour picture).
+std::string EncodeGradient(unsigned width, unsigned height, bool progressive = false) {
+  unsigned char* encoded = nullptr;
+  unsigned long encodedSize = 0;
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, out);
+  jpeg_mem_dest(&cinfo, &encoded, &encodedSize);
   cinfo.image_width = width;
   cinfo.image_height = height;
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(width * 3);
   for (unsigned y = 0; y < height; ++y) {
@@ -45,7 +49,24 @@ void WriteJpeg(const std::filesystem::path& path, unsigned width, unsigned heigh
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
-  std::fclose(out);
+  std::string bytes(reinterpret_cast<const char*>(encoded), encodedSize);
+  std::free(encoded);
+  return bytes;
+}
+
+void WriteJpeg(const std::filesystem::path& path, unsigned width, unsigned height) {
+  testsupport::writeFile(path, EncodeGradient(width, height));
+}
+
+// A progressive picture whose last scan (a refinement of the brightness' AC coefficients) comes
+// `repeats` more times before the end of the file: every copy is a scan the decoder works
+// through, as in a file made to hold the viewer for seconds.
+std::string WithLastScanRepeated(const std::string& jpeg, int repeats) {
+  const std::size_t end = jpeg.size() - 2;  // the end-of-image marker
+  const std::size_t lastScan = jpeg.rfind("\xFF\xDA", end);
+  std::string bytes = jpeg.substr(0, end);
+  for (int i = 0; i < repeats; ++i) bytes += jpeg.substr(lastScan, end - lastScan);
+  return bytes + jpeg.substr(end);
 }
 
 std::filesystem::path CorpusFile(const char* name) { return readertest::CorpusDir() / "jpeg" / name; }
@@ -102,6 +123,29 @@ TEST_F(JpegReaderTest, FailuresLeaveTheirMessageInTheLog) {
     EXPECT_FALSE(reader_.Read(c.file)) << c.file;
     EXPECT_EQ(Log(), c.log) << c.file;
   }
+}
+
+// More scans than any encoder writes (libjpeg's scripts have up to ten, optimising encoders a
+// few dozen) are refused before they cost decoding time; a progressive picture decodes.
+TEST_F(JpegReaderTest, AFileWithMoreScansThanAnyPictureIsRefused) {
+  constexpr int kScriptScans = 10;
+  constexpr int kMostScans = 500;
+  const std::string progressive = EncodeGradient(16, 16, true);
+  const struct {
+    int scans;
+    bool decoded;
+  } cases[] = {{kScriptScans, true}, {kMostScans, true}, {kMostScans + 1, false}, {5000, false}};
+  for (const auto& c : cases) {
+    const auto path = workspace_.cwd() / "K5121430.JPG";
+    testsupport::writeFile(path, WithLastScanRepeated(progressive, c.scans - kScriptScans));
+    EXPECT_EQ(reader_.Read(path).has_value(), c.decoded) << c.scans;
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Too many scans (more than 500)\n") != std::string::npos, !c.decoded) << c.scans << ": " << log;
+  }
+  const auto corpus = reader_.Read(CorpusFile("syn_progressive.jpg"));
+  ASSERT_TRUE(corpus);
+  EXPECT_GT(corpus->header().biWidth, 0);
+  EXPECT_EQ(Log(), "");
 }
 
 TEST_F(JpegReaderTest, ALongMissingPathIsCutInItsMessage) {

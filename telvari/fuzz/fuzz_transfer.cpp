@@ -9,7 +9,7 @@
 //
 // Checked besides the sanitizers: the codings give back what they coded, a packet built by
 // the sender's rules passes the check unchanged, and the receiver puts nothing anywhere but
-// "xfer.tmp" and files directly in the download directory.
+// "xfer.tmp" and files directly in the download directory, none larger than its limit.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +32,9 @@ using namespace telvari;
 void Check(bool condition) {
   if (!condition) std::abort();
 }
+
+// Small enough for the stream of one input to cross it.
+constexpr std::uint64_t kMaxFileBytes = 4096;
 
 void CheckCodings(std::string_view bytes) {
   Check(protocol::DecodeCode7(protocol::EncodeCode7(bytes)) == bytes);
@@ -112,6 +115,7 @@ class StreamHost final : public TransferHost {
   void clearAbortRequest() override {}
   void closeAfterTransferIfPending() override {}
   std::string downloadDirectory() const override { return downloads_; }
+  TransferLimits limits() const override { return {kMaxFileBytes, std::chrono::hours(1)}; }
 
  private:
   std::string stream_;
@@ -127,6 +131,7 @@ void CheckAndClearPlacement(const fs::path& scratch, const fs::path& downloads) 
     const bool temporary = path == scratch / kTemporaryFileName;
     const bool delivered = path.parent_path() == downloads && entry.is_regular_file();
     Check(path == downloads || temporary || delivered);
+    Check(!entry.is_regular_file() || entry.file_size() <= kMaxFileBytes);
   }
   for (const auto& entry : fs::directory_iterator(downloads)) fs::remove_all(entry.path());
   fs::remove(scratch / kTemporaryFileName);

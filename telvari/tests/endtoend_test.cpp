@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <random>
 
 #include "platform/core/dostime.h"
+#include "telvari/transfer/packetcodec.h"
 #include "testsupport/childprocess.h"
 #include "testsupport/localtime.h"
 #include "testsupport/workspace.h"
@@ -50,10 +52,11 @@ class EndToEndTest : public ::testing::Test {
   fs::path simulatorLog() const { return workspace_.root() / "simulator.log"; }
   static std::string program(const char* name) { return std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/" + name; }
 
-  void usePort(const std::string& port) {
+  // `config` adds lines to [Config].
+  void usePort(const std::string& port, const std::string& config = {}) {
     testsupport::writeFile(workspace_.windir() / "TELVARI.INI",
                            "[Config]\nPort=" + port + "\nMacroDelay=0\nHakemisto=" + downloads().string() +
-                               "\n[AutoLogin]\nNumber=0201234567\nInit=Z\nDialMethod=DT\n");
+                               "\n" + config + "[AutoLogin]\nNumber=0201234567\nInit=Z\nDialMethod=DT\n");
   }
   void setFetchList(const std::string& list) {
     testsupport::writeFile(workspace_.windir() / "ORVIKO.INI",
@@ -96,16 +99,32 @@ class EndToEndTest : public ::testing::Test {
     ASSERT_EQ(port.compare(0, 14, "tcp:127.0.0.1:"), 0) << port;
     usePort(scheme + port.substr(3, port.find('\n') - 3));
   }
-  std::optional<int> runTelvari(const std::string& commandLine, seconds timeout) {
+  // `started` sees the program as soon as it runs.
+  std::optional<int> runTelvari(const std::string& commandLine, seconds timeout,
+                                const std::function<void(ChildProcess&)>& started = {}) {
     std::vector<std::string> args = {program("telvari")};
     if (!commandLine.empty()) args.push_back(commandLine);
     ChildProcess telvari(args, telvariOutput().string());
+    if (started) started(telvari);
     const std::optional<int> status = telvari.wait(timeout);
     if (status != 0) ADD_FAILURE() << "telvari said:\n" << testsupport::readFile(telvariOutput());
     return status;
   }
   fs::path telvariOutput() const { return workspace_.root() / "telvari.out"; }
   std::string simulatorEvents() const { return testsupport::readFile(simulatorLog()); }
+  // The number of the packet the simulator was sending when the receiver stopped the transfer;
+  // 0 when it did not.
+  int stoppedAtPacket() const {
+    const std::string events = simulatorEvents();
+    const std::string stopped = "transfer ended: stopped by the receiver at packet ";
+    const std::size_t at = events.find(stopped);
+    return at == std::string::npos ? 0 : std::atoi(events.c_str() + at + stopped.size());
+  }
+  // Nothing of a file stays: neither in the download directory nor as "xfer.tmp".
+  void expectNothingOfTheFile() {
+    EXPECT_TRUE(downloaded().empty());
+    EXPECT_FALSE(fs::exists(workspace_.cwd() / "xfer.tmp"));
+  }
 
   std::vector<std::string> downloaded() const {
     std::vector<std::string> names;
@@ -221,6 +240,90 @@ TEST_F(EndToEndTest, ADroppedLineLeavesNoPartialFile) {
   EXPECT_TRUE(fs::exists(workspace_.cwd() / "xfer.tmp"));
   EXPECT_LT(fs::file_size(workspace_.cwd() / "xfer.tmp"), 20000u);
   EXPECT_NE(simulatorEvents().find("fault: line dropped"), std::string::npos);
+}
+
+// A hostile service: headers that claim more than the receiver takes, or less than the data
+// that follows. The transfer ends at the first packet too many and keeps nothing of the file.
+TEST_F(EndToEndTest, NoFileGrowsBeyondItsHeaderOrTheBound) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> faults;
+    std::string config;
+    int lastPacket;  // the simulator is stopped while it sends this packet at the latest
+  };
+  const Case cases[] = {
+      {"a header claiming 2^62 bytes before data without end", {"--claim-size", "4611686018427387904", "--endless-data"}, "", 3},
+      {"a file over MaxFileSize", {}, "MaxFileSize=4\n", 3},
+      {"data beyond the header's size", {"--claim-size", "1000"}, "", 5},
+      {"data without end beyond the header's size", {"--claim-size", "100000", "--endless-data"}, "", 116},
+  };
+  addProduct("S0000001.GIF", randomBytes(5000, 11), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(simulatorLog());
+    usePort(modem().string(), c.config);
+    startSimulator(c.faults);
+    EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30)), 0);
+    expectNothingOfTheFile();
+    EXPECT_GT(stoppedAtPacket(), 0) << simulatorEvents();
+    EXPECT_LE(stoppedAtPacket(), c.lastPacket) << simulatorEvents();
+    EXPECT_EQ(simulator_->wait(seconds(5)), 0);
+  }
+}
+
+// A file within every bound whose data never end, on a slow line: the transfer's time bound
+// ends it.
+TEST_F(EndToEndTest, AnEndlessTransferEndsAtItsTimeBound) {
+  addProduct("S0000001.GIF", randomBytes(5000, 12), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
+  usePort(modem().string(), "TransferTimeout=3\n");
+  startSimulator({"--claim-size", "50000000", "--endless-data", "--line-rate", "19200"});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(40)), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(30));
+  expectNothingOfTheFile();
+  EXPECT_GT(stoppedAtPacket(), 3) << simulatorEvents();
+}
+
+// A full file system, as a limit on the size of the files the program writes (with SIGXFSZ
+// ignored, a write beyond it fails with EFBIG): the first write that fails stops the sender and
+// the data go.
+TEST_F(EndToEndTest, TheFirstFailedWriteEndsTheTransfer) {
+  constexpr rlim_t kWritable = 30000;
+  addProduct("S0000001.GIF", randomBytes(100000, 13), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
+  startSimulator();
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);  // the program started inherits it
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30),
+                       [](ChildProcess& telvari) {
+                         const rlimit limit{kWritable, kWritable};
+                         ASSERT_EQ(prlimit(telvari.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+                       }),
+            0);
+  sigaction(SIGXFSZ, &saved, nullptr);
+  expectNothingOfTheFile();
+  // Packet 2 is the header, 3 the first of the data: the write of packet 36 crosses the limit.
+  const int failing = 2 + static_cast<int>(kWritable / protocol::kMaxDataBytes) + 1;
+  EXPECT_GE(stoppedAtPacket(), failing) << simulatorEvents();
+  EXPECT_LE(stoppedAtPacket(), failing + 2) << simulatorEvents();
+}
+
+// A termination signal in the middle of a file: the program ends, and nothing of the file stays.
+TEST_F(EndToEndTest, ATerminationSignalLeavesNothingOfTheFile) {
+  addProduct("S0000001.GIF", randomBytes(5000, 14), testsupport::LocalTime(1995, 12, 3, 8, 0, 0));
+  startSimulator({"--claim-size", "50000000", "--endless-data", "--line-rate", "57600"});
+  EXPECT_EQ(runTelvari("-mhaku.tmk", seconds(30),
+                       [this](ChildProcess& telvari) {
+                         const auto end = std::chrono::steady_clock::now() + seconds(20);
+                         while (simulatorEvents().find("transfer:") == std::string::npos &&
+                                std::chrono::steady_clock::now() < end)
+                           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                         std::this_thread::sleep_for(seconds(1));  // some data have come
+                         telvari.signal(SIGTERM);
+                       }),
+            0);
+  expectNothingOfTheFile();
+  EXPECT_GT(stoppedAtPacket(), 3) << simulatorEvents();
 }
 
 // The same fetch over a loopback connection, plain and with the telnet handling (which the

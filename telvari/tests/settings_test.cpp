@@ -82,6 +82,30 @@ TEST(PortSettingsTest, TheDownloadDirectoryIsFoundInAnotherCase) {
   EXPECT_EQ(telvari::ReadDownloadDirectory(), "pilvi/siirto");
 }
 
+// The time bound by default lets one file of the largest size cross at the port's speed, and
+// never ends a transfer within the protocol's own waits.
+TEST(PortSettingsTest, TransferLimits) {
+  struct Case {
+    const char* config;
+    std::uint64_t maxFileBytes;
+    long long maxSeconds;
+  };
+  const Case cases[] = {
+      {"", 64ull << 20, (64ll << 20) * 100 / 7 / 19200},  // about 14 hours
+      {"Speed=10\n", 64ull << 20, (64ll << 20) * 100 / 7 / 57600},
+      {"MaxFileSize=100\nSpeed=12\n", 100 * 1024, 600},
+      {"MaxFileSize=1024\nTransferTimeout=90\n", 1 << 20, 90},
+      {"MaxFileSize=0\nTransferTimeout=-5\nSpeed=99\n", 64ull << 20, (64ll << 20) * 100 / 7 / 19200},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScopedWorkspace workspace;
+    testsupport::writeFile(workspace.windir() / "TELVARI.INI", std::string("[Config]\n") + c.config);
+    const telvari::TransferLimits limits = telvari::ReadTransferLimits();
+    EXPECT_EQ(limits.maxFileBytes, c.maxFileBytes) << c.config;
+    EXPECT_EQ(limits.maxDuration.count(), c.maxSeconds) << c.config;
+  }
+}
+
 TEST(CommandLineTest, MacroOptionOrAutomaticMode) {
   struct Case {
     const char* line;

@@ -301,6 +301,42 @@ TEST_F(TransferTest, AfterAShortFileTheNextOneArrives) {
   EXPECT_FALSE(std::filesystem::exists(downloads() / "SHORT.GIF"));
 }
 
+// The receiver ends the transfer itself, at the first packet too many: the history says why,
+// the sender gets the three stop packets, and nothing of the file stays, not even "xfer.tmp".
+TEST_F(TransferTest, AFileBeyondItsHeaderOrTheLimitIsStoppedAndDiscarded) {
+  struct Case {
+    const char* what;
+    std::string header;
+    int dataPackets;  // full ones the sender gets to send
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a header over MaxFileSize", "BIG.GIF 2049 19951203120000", 0, FormatText(TextId::FileOverLimit, 2ul)},
+      {"data beyond the header", "A.TXT 1000 19951203120000", 2, Text(TextId::DataBeyondSize)},
+  };
+  addSettings("MaxFileSize=2\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program_.reset();
+    transfer([&c](ScriptedSender& s) {
+      start(s);
+      s.sendHeader(2, c.header);
+      int seq = 3;
+      s.expect(kTypeReady, seq);
+      for (int i = 0; i < c.dataPackets; ++i, seq = NextSequence(seq)) {
+        s.sendData(seq, std::string(kMaxDataBytes, 'x'));
+        s.expect(kTypeReady, NextSequence(seq));
+      }
+      const std::string stop = kDc1 + BuildPacket(kTypeEnd, seq) + kLineFeed;
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(s.nextWire(), stop) << i;
+    });
+    EXPECT_TRUE(historyHas(FormatText(TextId::LogLineFormat, c.reason.c_str())));
+    EXPECT_FALSE(std::filesystem::exists(workspace_.cwd() / kTemporaryFileName));
+    EXPECT_TRUE(std::filesystem::is_empty(downloads()));
+    EXPECT_EQ(program().mode(), ProgramMode::Terminal);
+  }
+}
+
 TEST_F(TransferTest, ADuplicatePacketIsReportedAndNotWrittenTwice) {
   transfer([](ScriptedSender& s) {
     start(s);

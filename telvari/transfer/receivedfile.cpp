@@ -14,8 +14,10 @@ bool TemporaryFile::create() {
   return !failed_;
 }
 
-void TemporaryFile::write(std::string_view bytes) {
-  if (!file_.Write(bytes)) failed_ = true;
+bool TemporaryFile::write(std::string_view bytes) {
+  const bool written = file_.Write(bytes);
+  if (!written) failed_ = true;
+  return written;
 }
 
 void TemporaryFile::close() {

@@ -27,7 +27,8 @@ class TemporaryFile {
   // a directory or anything else but a regular file standing at "xfer.tmp" is left alone and
   // the file is not created (false).
   bool create();
-  void write(std::string_view bytes);
+  // False (errno says why) when the bytes did not all reach the file.
+  bool write(std::string_view bytes);
   // The file is not complete: it stays as "xfer.tmp" in the working directory.
   void close();
   // The file has nowhere to go: nothing of it stays.

@@ -1,7 +1,9 @@
 #include "telvari/transfer/receiver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -96,6 +98,8 @@ void Receiver::run() {
   next_ = NextSequence(kFirstSequence);
   expected_ = kTypeHeader;
   const auto start = Clock::now();
+  limits_ = host_.limits();
+  deadline_ = start + limits_.maxDuration;
   sendControl(kTypeReady);
 
   while (host_.mode() == ProgramMode::Transfer) {
@@ -117,7 +121,11 @@ void Receiver::run() {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
   host_.logLine(FormatText(TextId::TransferDuration, static_cast<int>(seconds / 60),
                            static_cast<int>(seconds % 60)));
-  endUnfinishedFile();
+  // The program is ending: a broken file left behind would only be found by nobody.
+  if (host_.terminationRequested())
+    file_.discard();
+  else
+    endUnfinishedFile();
   host_.closeAfterTransferIfPending();
 }
 
@@ -191,6 +199,10 @@ char Receiver::acceptPacket(char expected) {
   std::string body;
   while (true) {
     if (host_.stopRequested()) return stopOnRequest();
+    if (Clock::now() >= deadline_) {
+      abandon(FormatText(TextId::TransferTooLong, static_cast<long>(limits_.maxDuration.count())));
+      return kTypeEnd;
+    }
     if (!receivePacket(body)) {
       // A silent or babbling line would hold a termination signal up for its time-outs.
       if (host_.terminationRequested()) return stopOnRequest();
@@ -248,11 +260,24 @@ char Receiver::acceptPacket(char expected) {
 }
 
 char Receiver::stopOnRequest() {
-  sendControl(kTypeEnd);
-  for (int i = 1; i < kEndPacketRepeats; ++i) resendControl();
+  sendStop();
   host_.logLine(Text(TextId::UserStop));
   host_.clearAbortRequest();
   return kTypeEnd;
+}
+
+void Receiver::sendStop() {
+  sendControl(kTypeEnd);
+  for (int i = 1; i < kEndPacketRepeats; ++i) resendControl();
+}
+
+// The receiver ends the transfer itself: the file being received cannot be what the sender
+// meant, or cannot be kept, so nothing of it stays.
+void Receiver::abandon(const std::string& why) {
+  host_.logLine(why);
+  sendStop();
+  file_.discard();
+  host_.setMode(ProgramMode::Terminal);
 }
 
 void Receiver::handleHeader(const std::string& data) {
@@ -260,6 +285,10 @@ void Receiver::handleHeader(const std::string& data) {
   host_.logLine(FormatText(TextId::FileHeader, shown(header.name).c_str(),
                            static_cast<unsigned long>(header.size), shown(header.timeStamp).c_str()));
   if (header.number != 0 && header.count != 0) host_.showCount(header.number, header.count);
+  if (header.size > limits_.maxFileBytes) {
+    abandon(FormatText(TextId::FileOverLimit, static_cast<unsigned long>(limits_.maxFileBytes / 1024)));
+    return;
+  }
   size_ = header.size;
   received_ = 0;
   fileTime_ = platform::TimeFromTimeStamp(header.timeStamp);
@@ -273,7 +302,15 @@ void Receiver::handleHeader(const std::string& data) {
 
 void Receiver::handleData(const std::string& data) {
   const std::string bytes = DecodeCode7(data);
-  file_.write(bytes);
+  if (bytes.size() > size_ - received_) {
+    abandon(Text(TextId::DataBeyondSize));
+    return;
+  }
+  // A file that could not be created was reported at its header; its data go nowhere.
+  if (file_.isOpen() && !file_.write(bytes)) {
+    abandon(FormatText(TextId::WriteFailed, kTemporaryFileName, std::strerror(errno)));
+    return;
+  }
   received_ += bytes.size();
   host_.showProgress(static_cast<int>(std::min<std::uint64_t>(received_ * 100 / size_, 100)));
   if (received_ >= size_) expected_ = kTypeEndOfFile;

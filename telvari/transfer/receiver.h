@@ -1,6 +1,8 @@
 // The receiving side of the service's packet protocol: acknowledges and asks again packet by
 // packet, writes each file to "xfer.tmp" and gives it its name and time stamp in the download
-// directory when it is complete.
+// directory when it is complete. A file larger than its header says or than the limits allow,
+// a write that fails and a transfer that outlasts its time end the transfer from this side: the
+// sender is told to stop and nothing of the file stays, as after a termination signal.
 #pragma once
 
 #include <chrono>
@@ -32,6 +34,8 @@ class Receiver {
   bool receivePacket(std::string& body);
   char acceptPacket(char expected);
   char stopOnRequest();
+  void abandon(const std::string& why);
+  void sendStop();
   void sendControl(char type);
   void resendControl();
   void handleHeader(const std::string& data);
@@ -40,6 +44,8 @@ class Receiver {
   void endUnfinishedFile();
 
   TransferHost& host_;
+  TransferLimits limits_;
+  Clock::time_point deadline_;
   int last_{protocol::kFirstSequence};
   int next_{protocol::kFirstSequence};
   char expected_{protocol::kTypeHeader};

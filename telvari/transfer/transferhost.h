@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "telvari/programmode.h"
+#include "telvari/transfer/transferlimits.h"
 
 namespace telvari {
 
@@ -44,6 +45,8 @@ class TransferHost {
   virtual void closeAfterTransferIfPending() = 0;
   // TELVARI.INI [Config] Hakemisto.
   virtual std::string downloadDirectory() const = 0;
+  // TELVARI.INI [Config] MaxFileSize and TransferTimeout.
+  virtual TransferLimits limits() const = 0;
 };
 
 }  // namespace telvari

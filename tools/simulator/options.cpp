@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "                   [--drop-after TAVUA] [--corrupt-rate R] [--seed N]\n"
     "                   [--corrupt-packet K[:KERTAA]] [--repeat-packet K] [--skip-packet K]\n"
     "                   [--stall-after TAVUA:MS] [--short-file K:TAVUA]\n"
+    "                   [--claim-size TAVUA] [--endless-data]\n"
     "        servicesim --help | --version\n";
 
 constexpr const char* kHelp =
@@ -48,7 +49,9 @@ constexpr const char* kHelp =
     "  --demo                tekee jokaisella haulla esittelyn tuotteista uusia kuvia, jotka\n"
     "                        ovat uudempia kuin hakijan uusin\n"
     "  muut valitsimet       siirtovirheitä testeille: katkos, vioittuneet, toistetut,\n"
-    "                        puuttuvat ja lyhyet paketit, pysähdys\n"
+    "                        puuttuvat ja lyhyet paketit, pysähdys; vihamielinen palvelu:\n"
+    "                        otsikon valheellinen koko (--claim-size), loputon data\n"
+    "                        (--endless-data)\n"
     "  --help                näyttää tämän ohjeen\n"
     "  --version             näyttää ohjelman version\n"
     "\n"
@@ -113,6 +116,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
          long long bytes = 0, ms = 0;
          return pair(v, bytes, ms, true) && (f.stallAfterBytes = bytes, f.stallMs = int(ms), true);
        }},
+      {"--claim-size", [&](const char* v) { long long n; return number(v, n) && (f.claimSize = n, true); }},
       {"--short-file", [&](const char* v) {
          long long k = 0, by = 0;
          return pair(v, k, by, true) && (f.shortFile = int(k), f.shortBy = by, true);
@@ -126,6 +130,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
     if (option == "--demo") {
       options.demo = true;
+      continue;
+    }
+    if (option == "--endless-data") {
+      f.endlessData = true;
       continue;
     }
     const auto found = withValue.find(option);

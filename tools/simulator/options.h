@@ -20,6 +20,10 @@ struct Faults {
   int stallMs{0};                    // ...for this long
   int shortFile{0};                  // send this file with fewer data bytes than its header says
   std::uint64_t shortBy{0};
+  // A hostile service: every header claims this size (0: the file's own), and the data of a
+  // file goes on without end.
+  std::uint64_t claimSize{0};
+  bool endlessData{false};
 };
 
 struct Options {

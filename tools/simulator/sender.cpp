@@ -26,6 +26,7 @@ PacketSender::PacketSender(Line& line, EventLog& log, const Options& options,
                            const std::vector<ProductFile>& files)
     : line_(line), log_(log), options_(options), random_(options.faults.seed) {
   build(files);
+  if (options.faults.endlessData) endlessChunk_ = EncodeCode7(std::string(kMaxDataBytes, 'x'));
 }
 
 void PacketSender::build(const std::vector<ProductFile>& files) {
@@ -39,7 +40,8 @@ void PacketSender::build(const std::vector<ProductFile>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     const ProductFile& file = files[i];
     std::string data = FileContents(file);
-    const std::string header = file.name + " " + std::to_string(data.size()) + " " + file.timeStamp +
+    const std::uint64_t claimed = options_.faults.claimSize ? options_.faults.claimSize : data.size();
+    const std::string header = file.name + " " + std::to_string(claimed) + " " + file.timeStamp +
                                " N" + std::to_string(i + 1) + ":C" + count + ":";
     add(kTypeHeader, EncodeCode7(header), "|Tiedosto " + file.name + "\n");
     if (static_cast<int>(i + 1) == options_.faults.shortFile)
@@ -83,14 +85,28 @@ void PacketSender::transmit(Clock::time_point now) {
   waiting_ = true;
 }
 
+// Data without end: the file's end never comes, another packet of data takes its place.
+bool PacketSender::sendsMoreData() const {
+  return options_.faults.endlessData && current_ + 1 < packets_.size() &&
+         packets_[current_ + 1].type == kTypeEndOfFile;
+}
+
 void PacketSender::moveOn(Clock::time_point now) {
   retransmissions_ = 0;
+  ++sent_;
+  if (sendsMoreData()) {
+    Outgoing& packet = packets_[current_];
+    packet = {kTypeData, NextSequence(packet.sequence), endlessChunk_, {}, 0};
+    transmit(now);
+    return;
+  }
   if (++current_ >= packets_.size()) {
     finish("complete");
     return;
   }
   if (static_cast<int>(current_) + 1 == options_.faults.skipPacket) {
     log_.write("fault: skip packet " + std::to_string(current_ + 1));
+    ++sent_;
     if (++current_ >= packets_.size()) {
       finish("complete");
       return;
@@ -127,7 +143,7 @@ void PacketSender::handlePacket(const std::string& body, Clock::time_point now) 
     // The receiver stops: answer its end packet unless it answered ours.
     if (current.type != kTypeEnd) {
       line_.write(BuildPacket(kTypeEnd, packet.sequence));
-      finish("stopped by the receiver");
+      finish("stopped by the receiver at packet " + std::to_string(sent_));
     } else {
       finish("complete");
     }

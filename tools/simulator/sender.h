@@ -1,7 +1,8 @@
 // The sending side of the packet protocol: the start packet, then for each file a line of
 // text for the terminal, its header, its data and its end, then the end packet. Each packet
 // goes out when the receiver's 'r' asks for it; a repeated 'r' or silence sends the last one
-// again; the receiver's 'o' stops the transfer.
+// again; the receiver's 'o' stops the transfer. As a hostile service it lies about sizes in
+// the headers and sends data without end.
 #pragma once
 
 #include <random>
@@ -38,6 +39,7 @@ class PacketSender {
   void build(const std::vector<ProductFile>& files);
   void transmit(Clock::time_point now);
   void moveOn(Clock::time_point now);
+  bool sendsMoreData() const;
   void handlePacket(const std::string& body, Clock::time_point now);
   void finish(const std::string& why);
   std::string damaged(std::string packet, std::size_t index);
@@ -47,6 +49,8 @@ class PacketSender {
   const Options& options_;
   std::vector<Outgoing> packets_;
   std::size_t current_{0};
+  int sent_{1};  // the number of the packet going out in the transfer, the start packet 1
+  std::string endlessChunk_;  // the data characters of each packet of data without end
   int retransmissions_{0};
   bool finished_{false};
   bool waiting_{false};

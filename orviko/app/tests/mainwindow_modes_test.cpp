@@ -165,23 +165,36 @@ TEST_F(ModesTest, ACopyToldOfAnEarlierOneDoesNotFetchEither) {
   EXPECT_FALSE(menuEnabled(window, mc::kFetchNow));
 }
 
-// Without XDG_RUNTIME_DIR the copies meet below the temporary folder; when the folder there
-// could have been made by anyone, this copy shows but never fetches.
-TEST_F(ModesTest, AnUnsafeFolderOfRunningCopiesMakesTheCopyALaterOne) {
+// Without XDG_RUNTIME_DIR the copies meet below the temporary folder. A folder there that
+// anyone could have made is passed over for a private one beside it, and this copy fetches;
+// where no private folder can be had (the temporary folder is a file), it shows but never
+// fetches.
+TEST_F(ModesTest, OnlyAPrivateFolderOfRunningCopiesLetsTheCopyFetch) {
   catalogue("[Asetukset]\nEsitystapa=Interaktiivinen\n");
   unsetenv("XDG_RUNTIME_DIR");
-  setenv("TMPDIR", workspace_.root().c_str(), 1);
-  const auto folder = workspace_.root() / ("pilvikko-" + std::to_string(getuid()));
-  std::filesystem::create_directory(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::all);
-  ZEFAppMain& window = open("RAD");
-  unsetenv("TMPDIR");
-  EXPECT_FALSE(window.FirstInstance());
-  EXPECT_FALSE(window.AutoFetch());
-  EXPECT_FALSE(window.FetchTimerRunning());
-  EXPECT_FALSE(menuEnabled(window, mc::kFetchNow));
-  EXPECT_EQ(window.Animator()->Series()->Count(), 3);
-  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  const auto temporary = workspace_.root() / "tmp";
+  const auto unsafe = temporary / ("pilvikko-" + std::to_string(getuid()));
+  std::filesystem::create_directories(unsafe);
+  std::filesystem::permissions(unsafe, std::filesystem::perms::all);
+  const auto notAFolder = workspace_.root() / "file";
+  testsupport::writeFile(notAFolder, "x");
+  struct Case {
+    const char* what;
+    std::filesystem::path temporary;
+    bool fetches;
+  };
+  const Case cases[] = {{"an unsafe folder", temporary, true}, {"no folder to be had", notAFolder, false}};
+  for (const Case& c : cases) {
+    setenv("TMPDIR", c.temporary.c_str(), 1);
+    ZEFAppMain& window = open("RAD");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(window.FirstInstance(), c.fetches) << c.what;
+    EXPECT_EQ(window.AutoFetch(), c.fetches) << c.what;
+    EXPECT_EQ(window.FetchTimerRunning(), c.fetches) << c.what;
+    EXPECT_EQ(menuEnabled(window, mc::kFetchNow), c.fetches) << c.what;
+    EXPECT_EQ(window.Animator()->Series()->Count(), 3) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(unsafe)) << c.what;
+  }
 }
 
 TEST_F(ModesTest, DisplayOnlyKeepsTheFirstCopyFromFetching) {

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "orviko/app/mainwindow.h"
 #include "orviko/app/zefapp.h"
 #include "orviko/core/arrivalnotice.h"
@@ -271,6 +274,49 @@ TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShown
   }
 }
 
+// A run without a runtime folder, with `temporary` as the temporary folder: what its notices
+// said and whether its window was the first copy.
+struct RunOutcome {
+  QStringList texts;
+  bool firstInstance{false};
+};
+RunOutcome RunWithTemporaryFolder(const fs::path& temporary) {
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", temporary.c_str(), 1);
+  ZEFApp app("Pilvikko", true, "");
+  ModalTexts modals(app);
+  EXPECT_EQ(app.Run(), kExitClosed);
+  unsetenv("TMPDIR");
+  return {modals.texts(), static_cast<ZEFAppMain*>(app.MainWindow())->FirstInstance()};
+}
+
+// Without a folder of its own for the running copies (the temporary folder is a file), the
+// window says that this copy neither fetches nor files.
+TEST_F(StartupTest, WithoutAFolderForTheRunningCopiesTheWindowSaysSo) {
+  const fs::path notAFolder = workspace_.root() / "tmp";
+  testsupport::writeFile(notAFolder, "x");
+  const RunOutcome run = RunWithTemporaryFolder(notAFolder);
+  EXPECT_FALSE(run.firstInstance);
+  ASSERT_EQ(run.texts.size(), 1) << run.texts.join('|').toStdString();
+  const std::string said = run.texts.front().toStdString();
+  EXPECT_EQ(said.rfind("K\xc3\xa4ynniss\xc3\xa4 olevien kopioiden omaa kansiota ei saatu:\n" + notAFolder.string(), 0), 0u)
+      << said;
+  EXPECT_NE(said.find("ei hae eik\xc3\xa4 arkistoi"), std::string::npos) << said;
+}
+
+// Another user who made this user's folder in the temporary folder first does not make this
+// copy a later one: it meets its copies in a folder of its own beside it, and fetches.
+TEST_F(StartupTest, AFolderOfAnotherUserDoesNotKeepTheCopyFromFetching) {
+  const fs::path temporary = workspace_.root() / "tmp";
+  const fs::path squatted = temporary / ("pilvikko-" + std::to_string(getuid()));
+  fs::create_directories(squatted);
+  ASSERT_EQ(chown(squatted.c_str(), 4242, 4242), 0);
+  const RunOutcome run = RunWithTemporaryFolder(temporary);
+  EXPECT_TRUE(run.texts.isEmpty()) << run.texts.join('|').toStdString();
+  EXPECT_TRUE(run.firstInstance);
+  EXPECT_TRUE(fs::is_empty(squatted));
+}
+
 // A first start runs in the user's own directories: no PILVIKKO_WINDIR, a home of the test's own.
 class FirstStartTest : public StartupTest {
  protected:
@@ -364,6 +410,13 @@ class ProgramProcess {
     }
   }
 
+  // The program is started with this limit on open files, soft and hard.
+  void limitDescriptors(rlim_t soft, rlim_t hard) {
+    process_.setChildProcessModifier([soft, hard] {
+      const rlimit limit{soft, hard};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    });
+  }
   void start(const std::string& programDir, const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PILVIKKO_PROGRAM_DIR", QString::fromStdString(programDir));
@@ -413,6 +466,35 @@ TEST_F(ProgramRunTest, StartsUpToTheMessageLoop) {
   EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
   EXPECT_TRUE(fs::is_directory(madeLast));
   EXPECT_EQ(process_->state(), QProcess::Running);  // waiting in its message loop
+}
+
+// A limit on open files too low for the window system's event loop: raised where the hard
+// limit allows, else the program ends at once and says why, instead of being aborted inside
+// the event loop.
+TEST_F(ProgramRunTest, ALowLimitOnOpenFilesIsRaisedOrNamed) {
+  struct Case {
+    rlim_t soft;
+    rlim_t hard;
+    bool runs;
+  };
+  const Case cases[] = {{16, 4096, true}, {16, 16, false}, {32, 32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.soft) + "/" + std::to_string(c.hard));
+    ProgramProcess program(workspace_);
+    program.limitDescriptors(c.soft, c.hard);
+    program.start(PILVIKKO_PROGRAM_DIR_FOR_TESTS);
+    if (HasFatalFailure()) return;
+    if (c.runs) {
+      EXPECT_FALSE(program->waitForFinished(3000)) << program->readAllStandardError().toStdString();
+      continue;
+    }
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), kExitTooFewDescriptors);
+    const std::string said = program->readAllStandardError().toStdString();
+    EXPECT_NE(said.find("orviko: Pilvikko tarvitsee v\xc3\xa4hint\xc3\xa4\xc3\xa4n"), std::string::npos) << said;
+    EXPECT_NE(said.find("vain " + std::to_string(c.soft) + "."), std::string::npos) << said;
+  }
 }
 
 // A main window that has nothing left to do sleeps in its loop's poll: asleep there, and no

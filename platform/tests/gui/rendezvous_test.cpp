@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -201,7 +203,7 @@ TEST_F(RendezvousReceiveTest, OversizedAndGarbledFramesAreDropped) {
 }
 
 // Without XDG_RUNTIME_DIR the folder lies in the shared temporary folder: made private, used
-// when it is, refused when another could have put things in it.
+// when it is, passed over for one made with mkdtemp when another could have put things in it.
 class FallbackFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -215,6 +217,38 @@ class FallbackFolderTest : public ::testing::Test {
   void TearDown() override { unsetenv("TMPDIR"); }
 
   std::filesystem::path base() const { return workspace.root() / ("pilvikko-" + std::to_string(getuid())); }
+  void removeFallbacks() const {
+    for (const auto& entry : std::filesystem::directory_iterator(workspace.root()))
+      if (entry.path().filename().string().starts_with(base().filename().string() + "."))
+        std::filesystem::remove_all(entry.path());
+  }
+  // `folder` is the sockets folder in a fallback of this user's own made with mkdtemp: both
+  // private, both the user's.
+  void expectPrivateFallback(const std::string& folder) const {
+    const std::filesystem::path sockets(folder);
+    const std::string fallback = sockets.parent_path().filename().string();
+    EXPECT_EQ(sockets.filename(), "pilvikko") << folder;
+    EXPECT_EQ(sockets.parent_path().parent_path(), workspace.root()) << folder;
+    EXPECT_EQ(fallback.size(), base().filename().string().size() + 7) << folder;
+    EXPECT_TRUE(fallback.starts_with(base().filename().string() + ".")) << folder;
+    for (const auto& path : {sockets.parent_path(), sockets}) {
+      struct stat info {};
+      ASSERT_EQ(lstat(path.c_str(), &info), 0) << path;
+      EXPECT_TRUE(S_ISDIR(info.st_mode)) << path;
+      EXPECT_EQ(info.st_mode & 07777, 0700u) << path;
+      EXPECT_EQ(info.st_uid, getuid()) << path;
+    }
+  }
+  // A socket that listens at `path`, as one a copy of another user could have put there.
+  static int listeningSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    EXPECT_EQ(listen(fd, 16), 0);
+    return fd;
+  }
 
   // What joining says on standard error.
   std::string joinCapturingErrors(std::unique_ptr<Rendezvous>& joined) {
@@ -246,7 +280,9 @@ TEST_F(FallbackFolderTest, AMissingFolderIsMadePrivateAndUsed) {
   EXPECT_TRUE(std::filesystem::exists(base() / "pilvikko" / ("ZEFAppMain." + std::to_string(getpid()))));
 }
 
-TEST_F(FallbackFolderTest, AFolderOthersCouldWriteOrALinkIsRefused) {
+// A folder of this user's name that is not private (or is no folder) is passed over for one
+// made with mkdtemp beside it; nothing goes into the one passed over.
+TEST_F(FallbackFolderTest, AFolderOthersCouldWriteOrALinkIsPassedOver) {
   const std::filesystem::path elsewhere = workspace.root() / "elsewhere";
   std::filesystem::create_directories(elsewhere);
   struct Case {
@@ -267,19 +303,115 @@ TEST_F(FallbackFolderTest, AFolderOthersCouldWriteOrALinkIsRefused) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(base());
+    removeFallbacks();
     c.make();
     std::unique_ptr<Rendezvous> joined;
-    const std::string said = joinCapturingErrors(joined);
-    EXPECT_NE(said.find(base().string()), std::string::npos) << c.what << ": " << said;
-    EXPECT_NE(said.find("0700"), std::string::npos) << c.what;
-    EXPECT_FALSE(joined->isFirstInstance()) << c.what;
+    EXPECT_EQ(joinCapturingErrors(joined), "") << c.what;
+    EXPECT_TRUE(joined->isFirstInstance()) << c.what;
+    expectPrivateFallback(Rendezvous::folder().toStdString());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
-    // The own windows still hear the own notices; no other copy is looked for.
-    int notices = 0;
-    QObject::connect(joined.get(), &Rendezvous::noticeReceived, [&](const Notice&) { ++notices; });
-    EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "A.TXT"}), 1) << c.what;
-    EXPECT_EQ(notices, 1) << c.what;
+    // Nothing of the copy went into the folder passed over.
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(base()))) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(base()))
+        EXPECT_TRUE(entry.is_directory()) << c.what << ": " << entry.path();
+    }
   }
+}
+
+// Another user took this user's folder name first, and a fallback name too, each with a socket
+// waiting in it: they are passed over, nothing is sent to their sockets, and the next copy of
+// this user finds the folder the first one made.
+TEST_F(FallbackFolderTest, FoldersOfAnotherUserArePassedOverAndTheNextCopyFindsTheFallback) {
+  constexpr uid_t kOtherUser = 4242;
+  const std::filesystem::path squatted[] = {base(), base().string() + ".AAAAAA"};
+  std::vector<int> traps;
+  for (const std::filesystem::path& folder : squatted) {
+    std::filesystem::create_directories(folder / "pilvikko");
+    traps.push_back(listeningSocket((folder / "pilvikko" / "ZEFAppMain.1").string()));
+    for (const auto& path : {folder, folder / "pilvikko", folder / "pilvikko" / "ZEFAppMain.1"})
+      ASSERT_EQ(lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+    chmod(folder.c_str(), 0700);
+    chmod((folder / "pilvikko").c_str(), 0700);
+  }
+  std::unique_ptr<Rendezvous> first;
+  EXPECT_EQ(joinCapturingErrors(first), "");
+  EXPECT_TRUE(first->isFirstInstance());
+  const std::string used = Rendezvous::folder().toStdString();
+  expectPrivateFallback(used);
+
+  QProcess copy;
+  copy.start(PLATFORM_FIXTURE_DIR "/rendezvouslistener",
+             {"ZEFAppMain", QString::fromStdString((workspace.root() / "got.txt").string())});
+  ASSERT_TRUE(copy.waitForStarted());
+  const std::filesystem::path copySocket = std::filesystem::path(used) / ("ZEFAppMain." + std::to_string(copy.processId()));
+  QElapsedTimer timer;
+  timer.start();
+  while (!std::filesystem::exists(copySocket) && timer.elapsed() < 5000) usleep(10000);
+  EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "S5121430.GIF"}), 2);
+  ASSERT_TRUE(copy.waitForFinished(5000));
+  EXPECT_EQ(copy.exitCode(), 11);  // not the first copy
+  EXPECT_EQ(testsupport::readFile(workspace.root() / "got.txt"), "1026 0 S5121430.GIF\n");
+  for (const int trap : traps) {
+    pollfd connection{trap, POLLIN, 0};
+    EXPECT_EQ(poll(&connection, 1, 0), 0);  // nobody came
+    close(trap);
+  }
+  for (const std::filesystem::path& folder : squatted)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "pilvikko"), {}), 1) << folder;
+}
+
+// Copies that start together while another user holds the name may each make a fallback:
+// they all take the one made first, so one of them is the first copy and every one hears.
+TEST_F(FallbackFolderTest, CopiesStartingTogetherAgreeOnOneFallback) {
+  constexpr int kCopies = 6;
+  std::filesystem::create_directory(base());
+  ASSERT_EQ(lchown(base().c_str(), 4242, 4242), 0);
+  std::vector<std::unique_ptr<QProcess>> copies;
+  for (int i = 0; i < kCopies; ++i) {
+    copies.push_back(std::make_unique<QProcess>());
+    copies.back()->start(PLATFORM_FIXTURE_DIR "/rendezvouslistener",
+                         {"ZEFAppMain", QString::fromStdString((workspace.root() / ("got" + std::to_string(i))).string())});
+  }
+  for (const auto& copy : copies) ASSERT_TRUE(copy->waitForStarted());
+  const auto listening = [&] {
+    const QString folder = Rendezvous::folder();
+    for (const auto& copy : copies)
+      if (!QFile::exists(folder + "/ZEFAppMain." + QString::number(copy->processId()))) return false;
+    return true;
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (!listening() && timer.elapsed() < 5000) usleep(10000);
+  EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "S5121430.GIF"}), kCopies);
+  int firstCopies = 0;
+  for (const auto& copy : copies) {
+    ASSERT_TRUE(copy->waitForFinished(5000));
+    firstCopies += copy->exitCode() == 10;
+  }
+  EXPECT_EQ(firstCopies, 1);
+  int fallbacks = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(workspace.root()))
+    fallbacks += entry.path().filename().string().starts_with(base().filename().string() + ".");
+  EXPECT_EQ(fallbacks, 1);
+}
+
+// Where no private folder can be had (the temporary folder is a file), the copy runs as a later
+// one and says why; its own windows still hear its own notices.
+TEST_F(FallbackFolderTest, WithoutAPrivateFolderTheCopySaysWhy) {
+  const std::filesystem::path file = workspace.root() / "not-a-folder";
+  testsupport::writeFile(file, "x");
+  setenv("TMPDIR", file.c_str(), 1);
+  std::unique_ptr<Rendezvous> joined;
+  const std::string said = joinCapturingErrors(joined);
+  EXPECT_NE(said.find("omaa kansiota ei saatu"), std::string::npos) << said;
+  EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+  EXPECT_FALSE(joined->isFirstInstance());
+  EXPECT_FALSE(joined->problem().isEmpty());
+  EXPECT_TRUE(Rendezvous::folder().isEmpty());
+  int notices = 0;
+  QObject::connect(joined.get(), &Rendezvous::noticeReceived, [&](const Notice&) { ++notices; });
+  EXPECT_EQ(Rendezvous::sendToAll("ZEFAppMain", {0x402, 0, "A.TXT"}), 1);
+  EXPECT_EQ(notices, 1);
 }
 
 // A folder of the user that others may only read, as older copies made it, is made private.
