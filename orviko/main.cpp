@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "orviko/app/zefapp.h"
@@ -47,11 +46,11 @@ constexpr int kTooFewDescriptors = 10234;
 // programs started from here get no descriptors beyond what select() can watch.
 constexpr std::uint64_t kDescriptorsWanted = 1024;
 
-// Qt's event loop takes a wake-up descriptor for every thread it starts, and its thread pool
-// has one a core; GLib ends the program (status 133) when it cannot have one. Besides those,
-// the window system, the rendezvous, the texts, a series read ahead, a reader's buffer and
-// channel and the start of the modem program need some 32 at once.
-std::uint64_t fewestDescriptors() { return 32 + std::thread::hardware_concurrency(); }
+// GLib ends the program (status 133) when its event loop cannot have a wake-up descriptor.
+// orviko showing a series read ahead on four threads held at most 18 at once; the window
+// system's connection, a reader's buffer and channel and the start of the modem program come
+// on top of that.
+constexpr std::uint64_t kFewestDescriptors = 24;
 
 std::vector<std::string> programWords(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
@@ -78,9 +77,9 @@ int main(int argc, char** argv) {
   if (library <= HANDLE_ERROR_LIMIT) return kExitNoStringLibrary;
   SetStringLibrary(library);
   // There is no window yet, nor could one be made: the reason goes to standard error.
-  if (descriptors < fewestDescriptors()) {
+  if (descriptors < kFewestDescriptors) {
     const ResString text = FormatText(ResString(kTooFewDescriptors).Text(),
-                                      {static_cast<long long>(fewestDescriptors()), static_cast<long long>(descriptors)});
+                                      {static_cast<long long>(kFewestDescriptors), static_cast<long long>(descriptors)});
     std::fprintf(stderr, "%s: %s\n", kProgramInfo.name, text.Text());
     FreeLibrary(library);
     return kExitTooFewDescriptors;

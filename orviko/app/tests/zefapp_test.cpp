@@ -477,7 +477,7 @@ TEST_F(ProgramRunTest, ALowLimitOnOpenFilesIsRaisedOrNamed) {
     rlim_t hard;
     bool runs;
   };
-  const Case cases[] = {{16, 4096, true}, {16, 16, false}, {32, 32, false}};
+  const Case cases[] = {{16, 4096, true}, {16, 16, false}, {20, 20, false}, {32, 32, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.soft) + "/" + std::to_string(c.hard));
     ProgramProcess program(workspace_);
