@@ -11,6 +11,7 @@
 
 #include "orviko/app/zefapp.h"
 #include "orviko/core/memorypool.h"
+#include "orviko/core/messagedialog.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/report.h"
 #include "orviko/core/resstring.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   // A limit set low is raised as far as the hard limit lets it: before anything takes a
   // descriptor that the window system would miss later.
   const std::uint64_t descriptors = RaiseDescriptorLimit(kDescriptorsWanted);
+  InstallMessageDialogs();
   const HINSTANCE library = LoadStringLibrary(kLocaleLetter);
   if (library <= HANDLE_ERROR_LIMIT) return kExitNoStringLibrary;
   SetStringLibrary(library);

@@ -14,6 +14,7 @@
 #include "orviko/app/firststart.h"
 #include "orviko/app/mainwindow.h"
 #include "orviko/core/catalogue.h"
+#include "orviko/core/messageloop.h"
 #include "orviko/core/messagesallowed.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"

@@ -13,7 +13,6 @@
 
 #include "orviko/core/filenames.h"
 #include "orviko/core/fileops.h"
-#include "orviko/core/messagedialog.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/textnumbers.h"
@@ -65,9 +64,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char firstCharacter(const std::string& name) { return name.empty() ? '\0' : name[0]; }
 
-bool ask(int question, const std::string& argument, QWidget* owner) {
+bool ask(const UserQuestion& confirm, int question, const std::string& argument) {
   const ResString message = FormatText(ResString(question).Text(), {argument.c_str()});
-  return MessageDialog(ResString(textnumber::kApplicationName).Text(), message.Text(), question, true, owner);
+  return confirm(message.Text(), question);
 }
 
 // Product file names are taken relative to the current directory.
@@ -277,15 +276,15 @@ bool InstallProduct(std::string_view productFile) {
   return true;
 }
 
-bool DeleteSeries(int n, bool confirm, QWidget* owner) {
-  if (confirm && !ask(textnumber::kDeleteSeriesQuestion, text(SeriesDescription(n)), owner)) return false;
+bool DeleteSeries(int n, const UserQuestion& confirm) {
+  if (confirm && !ask(confirm, textnumber::kDeleteSeriesQuestion, text(SeriesDescription(n)))) return false;
   std::string directory;
   {
     CatalogueLock lock;
     if (!removeFromCatalogue(n, directory)) return false;
     if (directoryInUse(directory)) return true;
   }
-  if (confirm && !ask(textnumber::kDeleteFilesQuestion, directory, owner)) return true;
+  if (confirm && !ask(confirm, textnumber::kDeleteFilesQuestion, directory)) return true;
   CatalogueLock lock;
   // The catalogue may have changed while the question was open.
   if (directoryInUse(directory) || !IsPlainSubdirectory(directory)) return true;

@@ -4,11 +4,10 @@
 // position n (1 ... Lkm) or by its identifier; a damaged catalogue reads as empty identifiers.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "orviko/core/resstring.h"
-
-class QWidget;
 
 // The key of position n in [Sarjat] ("Sarja" followed by n).
 ResString SeriesKey(int n);
@@ -52,11 +51,14 @@ void ImportSections(std::string_view productFile);
 // sections. False, with nothing changed, when the series exists already or another service
 // series has a directory with the same letter.
 bool InstallProduct(std::string_view productFile);
+// A question to the user (the text, with its number as help context); true when answered OK.
+using UserQuestion = std::function<bool(const char* text, int helpNumber)>;
+
 // Removes series n from the catalogue and, unless another series shares them, its image
 // directory and directory section. With `confirm` the user is asked first (and again before
-// files are deleted), with `owner` as the questions' owner window. False when the user
-// declined the first question.
-bool DeleteSeries(int n, bool confirm, QWidget* owner);
+// files are deleted); without it nothing is asked. False when the user declined the first
+// question.
+bool DeleteSeries(int n, const UserQuestion& confirm);
 
 // Serialises changes of the catalogue between running copies of the program: while one copy
 // holds it, another waits. Reentrant within the program. Hold it only around work that does

@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include <QApplication>
 #include <QPointer>
 
 #include "orviko/core/bordlg.h"
+#include "orviko/core/messagedisplay.h"
 #include "orviko/core/resstring.h"
 #include "orviko/core/textnumbers.h"
+#include "platform/gui/messagebox.h"
 #include "platform/gui/taskwindows.h"
 #include "platform/gui/winhelp.h"
 
@@ -104,10 +107,37 @@ class MessageDialogWindow : public bordlg_ZEF {
   std::vector<TaskWindow> taskWindows_;
 };
 
+class MessageDialogs : public MessageDisplay {
+ public:
+  bool Message(const char* caption, const char* text, int helpNumber, bool withCancel) override {
+    return MessageDialog(caption, text, helpNumber, withCancel, nullptr);
+  }
+
+  // A box needs the windows' application object: a tool or a test without one has no screen.
+  bool Box(PlainBox kind, const char* caption, const char* text) override {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    const UINT style = kind == PlainBox::OutOfMemory ? MB_OK | MB_SYSTEMMODAL
+                                                     : MB_OK | MB_TASKMODAL | MB_ICONINFORMATION;
+    MessageBox(nullptr, text, caption, style);
+    return true;
+  }
+};
+
 }  // namespace
 
 bool MessageDialog(const char* caption, const char* text, int helpNumber, bool withCancel,
                    QWidget* owner) {
   MessageDialogWindow dialog(caption, text, helpNumber, withCancel, owner);
   return dialog.execute() == commandnumber::kOk;
+}
+
+void InstallMessageDialogs() {
+  static MessageDialogs dialogs;
+  SetMessageDisplay(&dialogs);
+}
+
+std::function<bool(const char* text, int helpNumber)> AskOver(QWidget* owner) {
+  return [owner](const char* text, int helpNumber) {
+    return MessageDialog(ResString(textnumber::kApplicationName).Text(), text, helpNumber, true, owner);
+  };
 }

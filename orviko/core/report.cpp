@@ -1,19 +1,17 @@
 #include "orviko/core/report.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "orviko/core/memorypool.h"
-#include "orviko/core/messagedialog.h"
+#include "orviko/core/messagedisplay.h"
 #include "orviko/core/textnumbers.h"
 #include "platform/core/messages.h"
-#include "platform/gui/messagebox.h"
 
 namespace {
-
 
 std::unique_ptr<ResString> noMemoryText;
 std::unique_ptr<ResString> outOfMemoryText;
@@ -27,7 +25,7 @@ bool isPreloaded(const char* text, const std::unique_ptr<ResString>& preloaded) 
 // itself. The safety pool is given back first: the box needs memory to be built.
 void reportOutOfMemory(const char* text, int exitStatus) {
   ReleaseSafetyPool();
-  MessageBox(nullptr, text, "Muisti lopussa!", MB_OK | MB_SYSTEMMODAL);
+  ShowPlainBox(PlainBox::OutOfMemory, "Muisti lopussa!", text);
   QueueProgramEnd(exitStatus);
 }
 
@@ -57,14 +55,15 @@ void QueueProgramEnd(int exitStatus) {
       Qt::QueuedConnection);
 }
 
-int RunMessageLoop() {
-  // A modal box shown after the request but before the loop (a notice later in start-up) takes
-  // the request in its own loop, which ends that box; the request is queued again for this one.
+// A modal box shown after the request but before the loop (a notice later in start-up) takes
+// the request in its own loop, which ends that box; the request is queued again for this one.
+void RequeueProgramEnd() {
   if (queuedEnd) QueueProgramEnd(*queuedEnd);
-  const int status = QApplication::exec();
+}
+
+void ForgetProgramEnd() {
   queuedEnd.reset();
   SetQuitRequested(false);
-  return status;
 }
 
 int ReportFailure(int condition, int number, const char* module, int line) {
@@ -91,5 +90,5 @@ int ReportText(int condition, const char* text, const char* module, int line, in
   const ResString message =
       module ? FormatText(ResString(textnumber::kModuleAndLine).Text(), {text, module, line}) : ResString(text);
   const ResString caption(textnumber::kApplicationName);
-  return MessageDialog(caption.Text(), message.Text(), number, false, nullptr) ? 1 : 0;
+  return ShowMessage(caption.Text(), message.Text(), number, false) ? 1 : 0;
 }

@@ -23,7 +23,8 @@ void ReleaseOutOfMemoryTexts();
 // (QuitRequested, platform/core/messages.h).
 void QueueProgramEnd(int exitStatus);
 
-// The program's message loop; returns the exit status it ended with. An end queued before the
-// loop ran (during start-up) ends it as soon as it starts. Once it has ended, no end is
-// requested any more.
-int RunMessageLoop();
+// For the program's message loop (RunMessageLoop): an end queued before the loop runs (during
+// start-up) is queued again, so that it ends the loop as soon as it starts; once the loop has
+// ended, one still queued is forgotten and no end is requested any more.
+void RequeueProgramEnd();
+void ForgetProgramEnd();

@@ -1,7 +1,5 @@
 #include "orviko/core/resstring.h"
 
-#include <QApplication>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "orviko/core/messagedisplay.h"
 #include "platform/core/modules.h"
 #include "platform/core/stringtable.h"
-#include "platform/gui/messagebox.h"
 
 namespace {
 
@@ -25,15 +23,9 @@ constexpr int kLoadBufferBytes = 4 * 255;
 HINSTANCE stringLibrary = 0;
 
 // The notices of this file name the string library in their caption and must work while the
-// program is short of memory, so they are plain message boxes. Without a GUI (a tool or a test
-// that has no windows) they go to the error output instead.
+// program is short of memory, so they are plain message boxes.
 void showLibraryNotice(const std::string& text) {
-  const std::string caption = GetModuleFileName(stringLibrary);
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return;
-  }
-  MessageBox(nullptr, text, caption, MB_OK | MB_TASKMODAL | MB_ICONINFORMATION);
+  ShowPlainBox(PlainBox::LibraryNotice, GetModuleFileName(stringLibrary).c_str(), text.c_str());
 }
 
 char* allocateChars(std::size_t count) { return new (std::nothrow) char[count]; }

@@ -252,7 +252,7 @@ void ProductCatalogueDialog::order() {
 
 void ProductCatalogueDialog::cancelOrder() {
   const int series = selectedSeries();
-  if (series != 0 && DeleteSeries(series, true, this)) fillList();
+  if (series != 0 && DeleteSeries(series, AskOver(this))) fillList();
 }
 
 // The information text is opened in the text viewer, which runs on its own.

@@ -13,6 +13,7 @@
 #include "orviko/core/drawframe.h"
 #include "orviko/core/filenames.h"
 #include "orviko/core/imagelist.h"
+#include "orviko/core/messagedialog.h"
 #include "orviko/core/messagesallowed.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
@@ -353,7 +354,7 @@ void SelectSeriesDialog::saveWorkingCopy() {
 void SelectSeriesDialog::deleteSelectedSeries() {
   const int position = ListGetCurSel(kSeriesList) + 1;
   if (position < 1) return;
-  DeleteSeries(position, true, this);
+  DeleteSeries(position, AskOver(this));
   fillSeriesList();
 }
 

@@ -6,9 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QLabel>
-#include <QTest>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +14,6 @@
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
 #include "orviko/core/tests/configfixture.h"
-#include "testsupport/modaldriver.h"
 
 namespace {
 
@@ -298,16 +294,13 @@ class DeleteSeriesTest : public CatalogueTest {
     makeFile("KUVAT/S/S5121430.GIF");
   }
 
-  // Answers the next questions in turn (true: OK), recording the text of each.
-  void answer(std::vector<bool> answers) {
-    if (answers.empty()) return;
-    testsupport::WhenNextModalAppears([this, answers](QWidget* dialog) {
-      std::string text;
-      for (QLabel* label : dialog->findChildren<QLabel*>()) text += label->text().toStdString();
+  // Answers the questions in turn (true: OK), recording the text of each.
+  UserQuestion answer(std::vector<bool> answers) {
+    return [this, answers, next = std::size_t{0}](const char* text, int) mutable {
       questions_.push_back(text);
-      answer(std::vector<bool>(answers.begin() + 1, answers.end()));
-      QTest::keyClick(dialog, answers.front() ? Qt::Key_Return : Qt::Key_Escape);
-    });
+      EXPECT_LT(next, answers.size()) << "an unexpected question: " << text;
+      return next < answers.size() && answers[next++];
+    };
   }
 
   bool imagesOf(const char* dir) { return fs::exists(workspace_.cwd() / "KUVAT" / dir); }
@@ -316,7 +309,7 @@ class DeleteSeriesTest : public CatalogueTest {
 };
 
 TEST_F(DeleteSeriesTest, WithoutConfirmationTheEntriesMoveDown) {
-  EXPECT_TRUE(DeleteSeries(1, false, nullptr));
+  EXPECT_TRUE(DeleteSeries(1, {}));
   const ProfileFile ini;
   EXPECT_EQ(ini.GetInt(pn::kCatalogue, pn::kCatalogueCount, 0), 2);
   EXPECT_STREQ(SeriesId(1).Text(), "RADAR");
@@ -330,15 +323,13 @@ TEST_F(DeleteSeriesTest, WithoutConfirmationTheEntriesMoveDown) {
 
 TEST_F(DeleteSeriesTest, DecliningTheFirstQuestionChangesNothing) {
   const std::string before = config();
-  answer({false});
-  EXPECT_FALSE(DeleteSeries(2, true, nullptr));
+  EXPECT_FALSE(DeleteSeries(2, answer({false})));
   EXPECT_EQ(questions_, std::vector<std::string>{"Tuhotaanko kuvasarja:  Tutka ?"});
   EXPECT_EQ(config(), before);
 }
 
 TEST_F(DeleteSeriesTest, SharedImagesAreNeitherAskedForNorDeleted) {
-  answer({true});
-  EXPECT_TRUE(DeleteSeries(3, true, nullptr));
+  EXPECT_TRUE(DeleteSeries(3, answer({true})));
   EXPECT_EQ(questions_, std::vector<std::string>{"Tuhotaanko kuvasarja:  Oma tutka ?"});
   EXPECT_EQ(catalogueIds(), (std::vector<std::string>{"SAT", "RADAR"}));
   EXPECT_TRUE(imagesOf("R/R5121430.GIF"));
@@ -346,23 +337,21 @@ TEST_F(DeleteSeriesTest, SharedImagesAreNeitherAskedForNorDeleted) {
 
   // The images stay shared with the own series when the service series goes.
   writeConfig(catalogueFile({{"RADAR", "R", "Tutka"}, {"USER1", "R", "Oma tutka"}}));
-  EXPECT_TRUE(DeleteSeries(1, false, nullptr));
+  EXPECT_TRUE(DeleteSeries(1, {}));
   EXPECT_TRUE(imagesOf("R/R5121430.GIF"));
 }
 
 TEST_F(DeleteSeriesTest, TheSecondQuestionDecidesOverTheImages) {
-  answer({true, false});
   writeConfig(catalogueFile({{"SAT", "S", "Satelliitti"}, {"RADAR", "R", "Tutka"}},
                             "[Hakemisto.R]\nSäilytä=2\n"));
-  EXPECT_TRUE(DeleteSeries(2, true, nullptr));
+  EXPECT_TRUE(DeleteSeries(2, answer({true, false})));
   EXPECT_EQ(questions_, (std::vector<std::string>{"Tuhotaanko kuvasarja:  Tutka ?",
                                                   "Poistetaanko hakemiston R tiedostot?"}));
   EXPECT_EQ(catalogueIds(), std::vector<std::string>{"SAT"});
   EXPECT_TRUE(imagesOf("R/R5121430.GIF"));
 
   writeConfig(catalogueFile({{"SAT", "S", "Satelliitti"}}, "[Hakemisto.S]\nSäilytä=2\n"));
-  answer({true, true});
-  EXPECT_TRUE(DeleteSeries(1, true, nullptr));
+  EXPECT_TRUE(DeleteSeries(1, answer({true, true})));
   EXPECT_FALSE(imagesOf("S"));
   EXPECT_EQ(config().find("[Hakemisto.S]"), std::string::npos);
 }
@@ -372,7 +361,7 @@ TEST_F(DeleteSeriesTest, OnlyDirectoriesBelowTheImagesBaseAreEmptied) {
   makeFile("KUVAT/R5121430.GIF");
   for (const char* dir : {"../ULKO", "", ".", "R/..", "/tmp"}) {
     writeConfig(catalogueFile({{"X", dir, "Vieras"}}));
-    EXPECT_TRUE(DeleteSeries(1, false, nullptr)) << dir;
+    EXPECT_TRUE(DeleteSeries(1, {})) << dir;
     EXPECT_EQ(SeriesCount(), 0) << dir;
   }
   EXPECT_TRUE(fs::exists(workspace_.cwd() / "ULKO/R5121430.GIF"));
@@ -381,7 +370,7 @@ TEST_F(DeleteSeriesTest, OnlyDirectoriesBelowTheImagesBaseAreEmptied) {
 
 TEST_F(DeleteSeriesTest, APositionOutsideTheCatalogueChangesNothing) {
   const std::string before = config();
-  for (int n : {0, -1, 4, 100}) EXPECT_FALSE(DeleteSeries(n, false, nullptr)) << n;
+  for (int n : {0, -1, 4, 100}) EXPECT_FALSE(DeleteSeries(n, {})) << n;
   EXPECT_EQ(config(), before);
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "orviko/core/messagedialog.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
 #include "platform/core/modules.h"
@@ -89,7 +90,10 @@ class ModalRecorder {
 // Each test case in its own Windows and working directory, with the string library loaded.
 class CoreTest : public ::testing::Test {
  protected:
-  CoreTest() { testsupport::GuiApplication(); }
+  CoreTest() {
+    testsupport::GuiApplication();
+    InstallMessageDialogs();
+  }
 
   testsupport::ScopedWorkspace workspace_;
   ScopedStringLibrary library_;

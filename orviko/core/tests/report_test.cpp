@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orviko/core/memorypool.h"
+#include "orviko/core/messageloop.h"
 #include "orviko/core/report.h"
 #include "orviko/core/tests/coretest.h"
 #include "platform/gui/templatedialog.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orviko/core/memorypool.h"
+#include "orviko/core/messagedialog.h"
 #include "orviko/core/messagesallowed.h"
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
@@ -88,6 +89,7 @@ class DisplayTest : public ::testing::Test {
     // As start-up leaves them: the pool reserved, long work keeping the windows alive.
     ReserveSafetyPool();
     platform::InstallQtDispatchHook();
+    InstallMessageDialogs();
     SetMessagesAllowed(true);
   }
   ~DisplayTest() override {
