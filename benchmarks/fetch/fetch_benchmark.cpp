@@ -24,10 +24,11 @@
 
 #include <unistd.h>
 
+#include "orviko/core/arrivalnotice.h"
 #include "orviko/core/imagelist.h"
 #include "orviko/core/resstring.h"
-#include "orviko/fetch/fetchcycle.h"
 #include "orviko/fetch/filing.h"
+#include "orviko/fetch/imagestore.h"
 #include "orviko/fetch/retention.h"
 #include "platform/core/dostime.h"
 #include "platform/core/files.h"
@@ -175,16 +176,23 @@ Store& store() {
 
 std::time_t benchmarkClock() { return december(2000); }
 
+// The store as the copy that keeps it sees it, announcing every filed file as the main window does.
+ImageStore keptStore() {
+  ImageStore store = ReadImageStore(benchmarkClock);
+  store.kept = true;
+  store.announce = [](const char* fileName) { NotifyFileArrived(fileName); };
+  return store;
+}
+
 // The whole pass, per file; with a catalogue of 2 series, and of 202.
 void FilingPass(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     store().filingStore(static_cast<int>(state.range(0)));
     store().deliver();
-    FetchCycle cycle(nullptr, benchmarkClock);
-    cycle.Initialise(true, true);
+    const ImageStore filed = keptStore();
     state.ResumeTiming();
-    ProcessArrivals(cycle);
+    ProcessArrivals(filed);
   }
   state.SetItemsProcessed(state.iterations() * kArrivals);
 }
@@ -195,10 +203,9 @@ void PieceRetentionListing(benchmark::State& state) {
   const std::string bytes(kFileSize, 'n');
   for (int i = kImagesHeld; i < kImagesHeld + kArrivals / 2; ++i)
     writeFile(store().root() / "KUVAT/R" / imageName('R', i), bytes, december(i));
-  FetchCycle cycle(nullptr, benchmarkClock);
-  cycle.Initialise(true, true);
+  const ImageStore filed = keptStore();
   for (auto _ : state) {
-    for (int i = 0; i < kArrivals; ++i) ApplyRetention(cycle, "./KUVAT/R");
+    for (int i = 0; i < kArrivals; ++i) ApplyRetention(filed, "./KUVAT/R");
   }
   state.SetItemsProcessed(state.iterations() * kArrivals);
 }
@@ -275,9 +282,8 @@ void BareRenameAndUnlink(benchmark::State& state) {
 
 void RetentionPass(benchmark::State& state) {
   store().retentionStore();
-  FetchCycle cycle(nullptr, benchmarkClock);
-  cycle.Initialise(true, true);
-  for (auto _ : state) ApplyRetention(cycle, nullptr);
+  const ImageStore filed = keptStore();
+  for (auto _ : state) ApplyRetention(filed, nullptr);
   state.SetItemsProcessed(state.iterations() * kRetentionSeries * kRetentionImages);
 }
 
@@ -286,10 +292,9 @@ void RetentionTrim(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     store().trimStore();
-    FetchCycle cycle(nullptr, benchmarkClock);
-    cycle.Initialise(true, true);
+    const ImageStore filed = keptStore();
     state.ResumeTiming();
-    ApplyRetention(cycle, nullptr);
+    ApplyRetention(filed, nullptr);
     state.PauseTiming();
     if (store().filesLeftInTrim() != kTrimKept + kTrimKept / 10) state.SkipWithError("the trim kept another number of files");
     state.ResumeTiming();
@@ -318,8 +323,7 @@ void WindowGapDuringAPass(benchmark::State& state) {
     state.PauseTiming();
     store().filingStore();
     store().deliver();
-    FetchCycle cycle(nullptr, benchmarkClock);
-    cycle.Initialise(true, true);
+    const ImageStore filed = keptStore();
     QElapsedTimer clock;
     qint64 last = 0;
     QTimer beat;
@@ -331,7 +335,7 @@ void WindowGapDuringAPass(benchmark::State& state) {
     beat.start(0);
     clock.start();
     state.ResumeTiming();
-    ProcessArrivals(cycle);
+    ProcessArrivals(filed);
     state.PauseTiming();
     beat.stop();
     state.ResumeTiming();

@@ -34,6 +34,7 @@
 #include "orviko/dialogs/speeddialog.h"
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/animator.h"
+#include "orviko/fetch/fetchdialog.h"
 #include "orviko/resources/accelerators700.h"
 #include "orviko/resources/buttontips.h"
 #include "orviko/resources/menu300.h"
@@ -175,7 +176,7 @@ const ZEFAppMain::CommandEntry ZEFAppMain::kCommands[] = {
 
 ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeries,
                        const StartPosition* startPos, bool firstInstance)
-    : ZEF_BWCC_Window(parent, title), fetch_(this) {
+    : ZEF_BWCC_Window(parent, title), fetch_(*this) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   rendezvous_ = new platform::Rendezvous(kMainWindowClass, this);
@@ -416,6 +417,17 @@ void ZEFAppMain::noticeReceived(const platform::Notice& notice) {
 int ZEFAppMain::RunSelectSeriesDialog(SeriesEntry& settings, int flag) {
   return SelectSeriesDialog(this, settings, flag != 0).Run();
 }
+
+bool ZEFAppMain::ChooseProducts(ResString& letters) { return FetchDialog(this, letters).Run() == commandnumber::kOk; }
+
+void ZEFAppMain::RememberActiveWindow() { activeBeforeFetch_ = QApplication::activeWindow(); }
+
+void ZEFAppMain::ReactivateWindow() {
+  if (activeBeforeFetch_) activeBeforeFetch_->activateWindow();
+  activeBeforeFetch_ = nullptr;
+}
+
+void ZEFAppMain::AnnounceArrival(const char* fileName) { NotifyFileArrived(fileName); }
 
 void ZEFAppMain::closeEvent(QCloseEvent* event) {
   if (!animator_->CanClose()) {

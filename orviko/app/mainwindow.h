@@ -4,6 +4,7 @@
 // relays notices of newly arrived files to the animation window.
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "orviko/core/modeflags.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/fetch/fetchcycle.h"
+#include "orviko/fetch/fetchhost.h"
 
 class ButtonBar;
 class QMenuBar;
@@ -24,7 +26,7 @@ class Rendezvous;
 struct Notice;
 }
 
-class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
+class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost, public FetchHost {
   Q_OBJECT
 
  public:
@@ -50,6 +52,12 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   void FileArrived(const char* name);
 
   int RunSelectSeriesDialog(SeriesEntry& settings, int flag) override;
+
+  bool ChooseProducts(ResString& letters) override;
+  void RememberActiveWindow() override;
+  void ReactivateWindow() override;
+  // Every running copy's main window, this one's included, is told (the notice WM_USER + 2).
+  void AnnounceArrival(const char* fileName) override;
 
   const ModeFlags& Flags() const { return mode_.flags; }
   bool FirstInstance() const { return firstInstance_; }
@@ -116,4 +124,5 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost {
   ZEF_Text_Bar* textBar_{nullptr};
   ZEFAppAnimator* animator_{nullptr};
   platform::Rendezvous* rendezvous_{nullptr};
+  QPointer<QWidget> activeBeforeFetch_;  // the window active when the modem program started
 };

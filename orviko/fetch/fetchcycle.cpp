@@ -1,15 +1,11 @@
 #include "orviko/fetch/fetchcycle.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
-
 #include <cstdio>
 
 #include "orviko/core/catalogue.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
-#include "orviko/fetch/fetchdialog.h"
+#include "orviko/fetch/fetchhost.h"
 #include "orviko/fetch/filing.h"
 #include "orviko/fetch/productletter.h"
 #include "orviko/fetch/retention.h"
@@ -33,15 +29,11 @@ constexpr int kPassTicks = 10;
 constexpr std::time_t kRetentionSeconds = 600;
 constexpr std::time_t kFilingSeconds = 5;
 
-std::time_t systemClock() { return std::time(nullptr); }
-
 std::time_t readLastFetchTime() {
   const ResString text = ProfileFile().GetText(pn::kTransfer, pn::kTransferPrevious, kNeverReceived);
   long value = 0;
   return std::sscanf(text.Text(), "%ld", &value) == 1 ? value : 0;
 }
-
-ResString catalogueDirectory(unsigned key) { return ProfileFile().GetText(pn::kCatalogue, key, ""); }
 
 }  // namespace
 
@@ -74,15 +66,8 @@ std::string BuildFetchList(std::string_view letters) {
   return list;
 }
 
-FetchCycle::FetchCycle(QWidget* owner, Clock clock)
-    : owner_(owner), clock_(clock ? clock : systemClock) {
-  const ProfileFile config;
-  directories_.download = config.GetText(pn::kTransfer, pn::kTransferDownloadDir, "");
-  directories_.images = catalogueDirectory(pn::kCatalogueImagesBase);
-  directories_.backgrounds = catalogueDirectory(pn::kCatalogueBackgroundsBase);
-  directories_.foregrounds = catalogueDirectory(pn::kCatalogueForegroundsBase);
-  directories_.catalogues = catalogueDirectory(pn::kCatalogueProductLists);
-  directories_.updates = catalogueDirectory(pn::kCatalogueUpdates);
+FetchCycle::FetchCycle(FetchHost& host, Clock clock) : host_(host), store_(ReadImageStore(clock)) {
+  store_.announce = [&host](const char* fileName) { host.AnnounceArrival(fileName); };
   lastFetch_ = readLastFetchTime();
 }
 
@@ -91,11 +76,11 @@ FetchCycle::FetchCycle(QWidget* owner, Clock clock)
 // goes on by itself and is reaped when it ends.
 FetchCycle::~FetchCycle() {
   if (modemTask_ != 0) ForgetTask(modemTask_);
-  if (autoFetch_) ProfileFile().PutText(pn::kTransfer, pn::kTransferParameters, "");
+  if (store_.kept) ProfileFile().PutText(pn::kTransfer, pn::kTransferParameters, "");
 }
 
 void FetchCycle::Initialise(bool autoFetch, bool canFetch) {
-  autoFetch_ = autoFetch;
+  store_.kept = autoFetch;
   canFetch_ = canFetch;
 }
 
@@ -115,8 +100,8 @@ void FetchCycle::writeLastFetchTime() const {
 }
 
 void FetchCycle::Tick(bool busy) {
-  if (!autoFetch_) return;
-  const std::time_t now = clock_();
+  if (!store_.kept) return;
+  const std::time_t now = store_.Now();
   switch (state_) {
     case FetchState::Waiting:
       if (intervalElapsed(now)) {
@@ -140,15 +125,15 @@ void FetchCycle::Tick(bool busy) {
 
 void FetchCycle::periodicPasses() {
   if (tickCounter_ % kPassTicks != 0) return;
-  const std::time_t now = clock_();
+  const std::time_t now = store_.Now();
   if (now - lastRetention_ > kRetentionSeconds) {
     lastRetention_ = now;
-    ApplyRetention(*this, nullptr);
+    ApplyRetention(store_, nullptr);
   }
   if (wait_ && state_ == FetchState::Fetching) return;
   if (now - lastFiling_ > kFilingSeconds) {
     lastFiling_ = now;
-    ProcessArrivals(*this);
+    ProcessArrivals(store_);
   }
 }
 
@@ -169,16 +154,16 @@ void FetchCycle::startFetch() {
   if (config.GetInt(pn::kTransfer, pn::kTransferAskSeries, 0) != 0) {
     // Only Ok fetches: a dialog ended unanswered (a termination signal closing the program)
     // must not start the modem program behind it.
-    if (FetchDialog(owner_, letters).Run() != commandnumber::kOk) return;
+    if (!host_.ChooseProducts(letters)) return;
   } else {
     letters.Append(ServiceSeriesLetters().c_str());
   }
   const std::string list = BuildFetchList(letters.Text());
-  const QPointer<QWidget> active = QApplication::activeWindow();
+  host_.RememberActiveWindow();
   config.PutText(pn::kTransfer, pn::kTransferParameters, list.c_str());
   const HTASK task = StartProgram(command.Text(), SW_MINIMIZE);
   if (task > HANDLE_ERROR_LIMIT) modemTask_ = task;
-  if (active) active->activateWindow();
+  host_.ReactivateWindow();
 }
 
 // The modem program's task is reaped when it is found ended, so none is left a zombie.

@@ -9,31 +9,21 @@
 #include <string>
 #include <string_view>
 
-#include "orviko/core/resstring.h"
+#include "orviko/fetch/imagestore.h"
 #include "platform/core/wintypes.h"
 
-class QWidget;
+class FetchHost;
 
 enum class FetchState { Idle = 0, Waiting = 1, Fetching = 2 };
-
-// The directories of the image store as ORVIKO.INI names them, read when the cycle is made.
-struct FetchDirectories {
-  ResString download;     // [Tietoliikenne] Hakemisto: where the modem program delivers
-  ResString images;       // [Sarjat] Kuvat
-  ResString backgrounds;  // [Sarjat] Taustat
-  ResString foregrounds;  // [Sarjat] Edustat
-  ResString catalogues;   // [Sarjat] Luettelot
-  ResString updates;      // [Sarjat] Päivitykset
-};
 
 class FetchCycle {
  public:
   // The clock of the schedule and of retention by age: seconds since 1970.
-  using Clock = std::time_t (*)();
+  using Clock = ImageStore::Clock;
 
-  // Reads the directories and the last fetch time (Edellinen). `owner` is the parent of the
-  // fetch dialog and the window that gets the activation back after the modem program starts.
-  explicit FetchCycle(QWidget* owner, Clock clock = nullptr);
+  // Reads the directories and the last fetch time (Edellinen). `host` is the window that owns
+  // the cycle: it runs the fetch dialog and announces what the filing files.
+  explicit FetchCycle(FetchHost& host, Clock clock = nullptr);
   // Empties the fetch list (Param) when this copy is the one that fetches.
   ~FetchCycle();
   FetchCycle(const FetchCycle&) = delete;
@@ -54,11 +44,10 @@ class FetchCycle {
   std::time_t LastFetchTime() const { return lastFetch_; }
   // Whether the modem program started by the last fetch is being watched.
   bool WatchingModem() const { return modemTask_ != 0; }
-  bool AutoFetch() const { return autoFetch_; }
+  bool AutoFetch() const { return store_.kept; }
   bool CanFetch() const { return canFetch_; }
-  const FetchDirectories& Directories() const { return directories_; }
-  QWidget* Owner() const { return owner_; }
-  std::time_t Now() const { return clock_(); }
+  // What the filing and retention passes work with.
+  const ImageStore& Store() const { return store_; }
 
  private:
   bool intervalElapsed(std::time_t now) const;
@@ -67,16 +56,14 @@ class FetchCycle {
   void periodicPasses();
   void writeLastFetchTime() const;
 
+  FetchHost& host_;
   long interval_{0};
   FetchState state_{FetchState::Idle};
   HTASK modemTask_{0};
-  FetchDirectories directories_;
+  ImageStore store_;  // kept: this copy runs automatic fetching
   bool wait_{false};  // [Tietoliikenne] Odota, read at each fetch start
   std::time_t lastFetch_{0};
-  QWidget* owner_{nullptr};
-  bool autoFetch_{false};
   bool canFetch_{false};
-  Clock clock_{nullptr};
   // The passes run on every tenth tick; the first comes with the third tick.
   std::uint8_t tickCounter_{8};
   std::time_t lastRetention_{0};

@@ -13,12 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "orviko/core/arrivalnotice.h"
 #include "orviko/core/catalogue.h"
 #include "orviko/core/filenames.h"
 #include "orviko/core/profilefile.h"
 #include "orviko/core/profilenames.h"
-#include "orviko/fetch/fetchcycle.h"
+#include "orviko/fetch/imagestore.h"
 #include "orviko/fetch/productletter.h"
 #include "orviko/fetch/retention.h"
 #include "platform/core/dostime.h"
@@ -149,8 +148,8 @@ bool isWellFormedProfile(std::string_view text) {
 
 class FilingPass {
  public:
-  explicit FilingPass(FetchCycle& cycle)
-      : cycle_(cycle), directories_(cycle.Directories()), download_(existing(directories_.download.Text())) {}
+  explicit FilingPass(const ImageStore& store)
+      : store_(store), directories_(store.directories), download_(existing(directories_.download.Text())) {}
 
   const std::string& download() const { return download_; }
 
@@ -192,11 +191,11 @@ class FilingPass {
     const std::string base = baseOf(destination);
     const std::string directory = subdirectory ? letterDirectory(base, letter) : std::string();
     const std::string target = subdirectory ? std::string(JoinPath(base, directory).Text()) : base;
-    ApplyRetention(cycle_, target.c_str());
+    ApplyRetention(store_, target.c_str());
     const std::string relative = subdirectory ? directory + "/" + name : name;
     if (!put(base, relative)) return false;
     RecordLastFile(letter, JoinPath(target, name).Text());
-    if (notice) NotifyFileArrived(name.c_str());
+    if (notice && store_.announce) store_.announce(name.c_str());
     return true;
   }
 
@@ -307,7 +306,7 @@ class FilingPass {
     return true;
   }
 
-  FetchCycle& cycle_;
+  const ImageStore& store_;
   const FetchDirectories& directories_;
   std::string download_;
 };
@@ -356,9 +355,9 @@ bool WriteUnwrapped(WrappedArrival& arrival, const std::string& base, const std:
   return out.SetTimes(arrival.time) && out.Commit(platform::ExistingFile::Replace);
 }
 
-void ProcessArrivals(FetchCycle& cycle) {
-  if (passRunning || *cycle.Directories().download.Text() == '\0') return;
-  FilingPass pass(cycle);
+void ProcessArrivals(const ImageStore& store) {
+  if (passRunning || *store.directories.download.Text() == '\0') return;
+  FilingPass pass(store);
   const std::vector<std::string> names = arrivedFiles(pass.download());
   if (names.empty()) return;
   const PassMark mark;

@@ -17,12 +17,12 @@
 #include "orviko/fetch/wrappedfile.h"
 #include "platform/core/files.h"
 
-class FetchCycle;
+struct ImageStore;
 
-// One filing pass over the download directory. Window messages are dispatched before each
-// file, so timers and commands run meanwhile; a pass does not start while one runs. A file
+// One filing pass over the download directory of `store`. Window messages are dispatched before
+// each file, so timers and commands run meanwhile; a pass does not start while one runs. A file
 // still being written stays for a later pass, and so does one whose move failed.
-void ProcessArrivals(FetchCycle& cycle);
+void ProcessArrivals(const ImageStore& store);
 
 // Raises [Hakemisto.letter] ViimeinenTiedosto to the modification time of the file at `path`
 // plus two seconds (the 14-digit local time stamp), never lowering it.

@@ -22,7 +22,7 @@
 #include "orviko/core/profilenames.h"
 #include "orviko/core/report.h"
 #include "orviko/core/textnumbers.h"
-#include "orviko/fetch/fetchcycle.h"
+#include "orviko/fetch/imagestore.h"
 #include "platform/core/paths.h"
 
 namespace pn = profilename;
@@ -118,8 +118,8 @@ bool sameLastCharacter(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void ApplyRetention(const FetchCycle& cycle, const char* target) {
-  if (!cycle.AutoFetch()) return;
+void ApplyRetention(const ImageStore& store, const char* target) {
+  if (!store.kept) return;
   if (ProfileFile().GetInt(pn::kSettings, pn::kDeleteOld, 1) == 0) return;
   std::vector<ImageFileRecord> records;
   try {
@@ -128,7 +128,7 @@ void ApplyRetention(const FetchCycle& cycle, const char* target) {
     ReportFailure(1, textnumber::kOutOfMemory, kModule, 351);
     return;
   }
-  const std::time_t now = cycle.Now();
+  const std::time_t now = store.Now();
   // Series that share a directory share its section and rule: one listing does for all.
   std::set<std::string> done;
   const int count = SeriesCount();

@@ -4,11 +4,11 @@
 // of the program that keeps the image store deletes anything.
 #pragma once
 
-class FetchCycle;
+struct ImageStore;
 
-// One pass over every series, own ones included; with `target` (a directory that a file is
-// about to be filed into) only over the series whose image directory ends with the same
-// character. A series directory that is not a plain subdirectory of the images' base, or is
-// reached from the base through a link, is left alone, as the filing refuses to file through
-// one. A directory never keeps more than 500 images.
-void ApplyRetention(const FetchCycle& cycle, const char* target);
+// One pass over every series, own ones included, when this copy keeps `store`; with `target` (a
+// directory that a file is about to be filed into) only over the series whose image directory
+// ends with the same character. A series directory that is not a plain subdirectory of the
+// images' base, or is reached from the base through a link, is left alone, as the filing
+// refuses to file through one. A directory never keeps more than 500 images.
+void ApplyRetention(const ImageStore& store, const char* target);

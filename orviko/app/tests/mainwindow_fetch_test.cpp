@@ -1,13 +1,16 @@
 // The main window's part in fetching: its once-a-second tick drives the fetch cycle, except
-// while the user answers one of its dialogs, and "&Hae kuvat" (808) fetches at once where the
-// mode allows it.
+// while the user answers one of its dialogs, "&Hae kuvat" (808) fetches at once where the
+// mode allows it, and the fetch dialog chooses the products.
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 #include "orviko/app/tests/mainwindowtest.h"
 #include "orviko/core/commandnumbers.h"
 #include "platform/core/profile.h"
+#include "platform/gui/templatedialog.h"
+#include "platform/gui/terminationsignals.h"
 #include "testsupport/modaldriver.h"
 
 namespace {
@@ -74,6 +77,38 @@ TEST_F(MainWindowFetchTest, FetchNowWritesTheFetchListWhereTheModeAllowsIt) {
   window.Command(commandnumber::kFetchNow, 0);
   EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 R:05:0");
   EXPECT_EQ(window.Fetch().State(), FetchState::Fetching);
+}
+
+// Peruuta cancels the fetch, and so does a dialog ended unanswered (as a termination signal
+// ends it, on its way to closing the program).
+TEST_F(MainWindowFetchTest, TheFetchDialogChoosesTheProductsOrCancelsTheFetch) {
+  fs::create_directories(workspace_.cwd() / "SIIRTO");
+  writeCatalogue({{"SAT", "S", "Satelliitti", 2}, {"RAD", "R", "Tutka", 2}},
+                 "[Asetukset]\nEsitystapa=Interaktiivinen\n[Tietoliikenne]\nHakemisto=SIIRTO\n"
+                 "Komento=puuttuva.exe\nKysySarjat=1\n");
+  ZEFAppMain& window = open("RAD");
+  FetchCycle& cycle = window.Fetch();
+  const std::function<void(QWidget*)> cancels[] = {
+      [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+      [](QWidget*) { platform::DismissModalDialogs(); }};
+  for (const auto& cancel : cancels) {
+    testsupport::WhenNextModalAppears(cancel);
+    cycle.FetchNow();
+    EXPECT_EQ(cycle.State(), FetchState::Fetching);
+    EXPECT_EQ(fetchList(), "(none)");
+    cycle.Tick(false);
+    EXPECT_EQ(cycle.State(), FetchState::Idle);
+  }
+
+  testsupport::WhenNextModalAppears([](QWidget* shown) {
+    auto* dialog = qobject_cast<platform::TemplateDialog*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    dialog->ListSetSel(561, true, 0);
+    dialog->CheckDlgButton(562, platform::BST_CHECKED);
+    dialog->button(800)->click();
+  });
+  cycle.FetchNow();
+  EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 S:05:0 _:99:0");
 }
 
 }  // namespace

@@ -3,15 +3,10 @@
 // retention passes.
 #include <QTest>
 
-#include <functional>
-
 #include "orviko/fetch/tests/fetchtest.h"
 #include "platform/comm/tests/ptypair.h"
 #include "platform/core/wintypes.h"
-#include "platform/gui/templatedialog.h"
-#include "platform/gui/terminationsignals.h"
 #include "testsupport/childprocess.h"
-#include "testsupport/modaldriver.h"
 
 namespace {
 
@@ -161,38 +156,10 @@ TEST_F(FetchCycleTest, TheFirstPassesComeWithTheThirdTickAndNotWhileBusy) {
   EXPECT_TRUE(fs::exists(store("KUVAT/R/R5121440.GIF")));
 }
 
-// Peruuta cancels the fetch, and so does a dialog ended unanswered (as a termination signal
-// ends it, on its way to closing the program).
-TEST_F(FetchCycleTest, TheFetchDialogChoosesTheProductsOrCancelsTheFetch) {
-  writeStore({{"SAT", "S", "Satelliitti"}, kRadar}, "Komento=puuttuva.exe\nKysySarjat=1\n");
-  auto cycle = keepingCycle();
-  const std::function<void(QWidget*)> cancels[] = {
-      [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
-      [](QWidget*) { platform::DismissModalDialogs(); }};
-  for (const auto& cancel : cancels) {
-    testsupport::WhenNextModalAppears(cancel);
-    cycle->FetchNow();
-    EXPECT_EQ(cycle->State(), FetchState::Fetching);
-    EXPECT_EQ(fetchList(), "(none)");
-    tick(*cycle);
-    EXPECT_EQ(cycle->State(), FetchState::Idle);
-  }
-
-  testsupport::WhenNextModalAppears([](QWidget* window) {
-    auto* dialog = qobject_cast<platform::TemplateDialog*>(window);
-    ASSERT_NE(dialog, nullptr);
-    dialog->ListSetSel(561, true, 0);
-    dialog->CheckDlgButton(562, platform::BST_CHECKED);
-    dialog->button(800)->click();
-  });
-  cycle->FetchNow();
-  EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 S:05:0 _:99:0 ");
-}
-
 TEST_F(FetchCycleTest, OnlyTheCopyThatFetchesEmptiesTheFetchListAtTheEnd) {
   writeStore({kRadar}, "Param=A:99:0 \n");
   {
-    FetchCycle other(nullptr, fetchtest::testClock);
+    FetchCycle other(host_, fetchtest::testClock);
     other.Initialise(false, false);
     other.FetchNow();
     other.Tick(false);

@@ -1,12 +1,10 @@
 // What the fetching tests share: the configuration tests' workspace and string library, an
 // image store in the working directory (KUVAT, TAUSTAT, EDUSTAT, LUETTELO, PAIVITYS and the
 // download directory SIIRTO) with a catalogue of series, files arriving in the download
-// directory, and a window of this process that records the notices of arrived files.
+// directory, and a host of the fetch cycle that records the arrived files it is told of.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <QObject>
 
 #include <ctime>
 #include <filesystem>
@@ -16,10 +14,10 @@
 
 #include "orviko/core/tests/configfixture.h"
 #include "orviko/fetch/fetchcycle.h"
+#include "orviko/fetch/fetchhost.h"
 #include "platform/core/dostime.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"
-#include "platform/gui/rendezvous.h"
 #include "testsupport/localtime.h"
 
 namespace fetchtest {
@@ -36,6 +34,21 @@ struct Series {
 inline std::time_t testNow = 0;
 inline std::time_t testClock() { return testNow; }
 
+// The window that owns the cycles of the tests: it records the files announced to the running
+// copies. None of these tests asks for the fetch dialog.
+class RecordingHost : public FetchHost {
+ public:
+  bool ChooseProducts(ResString&) override {
+    ADD_FAILURE() << "the fetch dialog was asked for";
+    return false;
+  }
+  void RememberActiveWindow() override {}
+  void ReactivateWindow() override {}
+  void AnnounceArrival(const char* fileName) override { announced.emplace_back(fileName); }
+
+  std::vector<std::string> announced;
+};
+
 class FetchTest : public configtest::ConfigTest {
  protected:
   FetchTest() {
@@ -43,8 +56,6 @@ class FetchTest : public configtest::ConfigTest {
     testNow = testsupport::LocalTime(1995, 12, 5, 14, 37);
     for (const char* directory : {"KUVAT", "TAUSTAT", "EDUSTAT", "LUETTELO", "PAIVITYS", "SIIRTO"})
       fs::create_directories(workspace_.cwd() / directory);
-    QObject::connect(&listener_, &platform::Rendezvous::noticeReceived,
-                     [this](const platform::Notice& notice) { notices_.emplace_back(notice.text.toStdString()); });
   }
 
   // ORVIKO.INI: the store's directories and the catalogue of `series`, with `transfer` keys
@@ -93,16 +104,13 @@ class FetchTest : public configtest::ConfigTest {
 
   // The cycle of the copy that keeps the image store, on the test's clock.
   std::unique_ptr<FetchCycle> keepingCycle(bool canFetch = true) const {
-    auto cycle = std::make_unique<FetchCycle>(nullptr, testClock);
+    auto cycle = std::make_unique<FetchCycle>(host_, testClock);
     cycle->Initialise(true, canFetch);
     return cycle;
   }
 
-  // The notices that reached a main window of this process.
-  std::vector<std::string> notices_;
-
- private:
-  platform::Rendezvous listener_{"ZEFAppMain"};
+  // The host of every cycle of the test, with the files announced so far.
+  mutable RecordingHost host_;
 };
 
 }  // namespace fetchtest

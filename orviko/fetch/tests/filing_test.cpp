@@ -24,13 +24,13 @@ class FilingTest : public FetchTest {
  protected:
   void file() {
     auto cycle = keepingCycle();
-    ProcessArrivals(*cycle);
+    ProcessArrivals(cycle->Store());
   }
   std::string lastFile(char letter) const { return value(std::string("Hakemisto.") + letter, "ViimeinenTiedosto"); }
   static std::string contentsOf(const fs::path& path) { return testsupport::readFile(path); }
 };
 
-TEST_F(FilingTest, ADirectlyNamedImageGoesToItsSeriesWithOneNoticePerWindow) {
+TEST_F(FilingTest, ADirectlyNamedImageGoesToItsSeriesWithOneNotice) {
   writeStore({kRadar});
   arrive("R5121430.GIF", "tutka", twelve());
   file();
@@ -38,7 +38,7 @@ TEST_F(FilingTest, ADirectlyNamedImageGoesToItsSeriesWithOneNoticePerWindow) {
   EXPECT_EQ(modified(store("KUVAT/R/R5121430.GIF")), twelve());
   EXPECT_TRUE(downloadNames().empty());
   EXPECT_EQ(lastFile('R'), "19951205120002");
-  EXPECT_EQ(notices_, std::vector<std::string>{"R5121430.GIF"});
+  EXPECT_EQ(host_.announced, std::vector<std::string>{"R5121430.GIF"});
 }
 
 TEST_F(FilingTest, WithoutASeriesAnImageIsDeletedButRecorded) {
@@ -48,7 +48,7 @@ TEST_F(FilingTest, WithoutASeriesAnImageIsDeletedButRecorded) {
   EXPECT_FALSE(fs::exists(store("KUVAT/R")));
   EXPECT_TRUE(downloadNames().empty());
   EXPECT_EQ(lastFile('R'), "19951205120002");
-  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(host_.announced.empty());
 }
 
 TEST_F(FilingTest, BulletinsOfAAndBAreFiledEvenWithoutASeries) {
@@ -58,7 +58,7 @@ TEST_F(FilingTest, BulletinsOfAAndBAreFiledEvenWithoutASeries) {
   file();
   EXPECT_EQ(contentsOf(store("KUVAT/A/A5121430.TXT")), "Tiedote");
   EXPECT_EQ(contentsOf(store("KUVAT/b/b5121440.txt")), "Varoitus");
-  EXPECT_EQ(notices_, (std::vector<std::string>{"A5121430.TXT", "b5121440.txt"}));
+  EXPECT_EQ(host_.announced, (std::vector<std::string>{"A5121430.TXT", "b5121440.txt"}));
 }
 
 // A filed file replaces one of the same name, and the newest time of a letter only rises.
@@ -86,7 +86,7 @@ TEST_F(FilingTest, AWrappedImageTakesItsNameAndTheWrappedFilesTime) {
   EXPECT_EQ(modified(store("KUVAT/S/S5121430.GIF")), twelve());
   EXPECT_TRUE(downloadNames().empty());
   EXPECT_EQ(lastFile('S'), "19951205120002");
-  EXPECT_EQ(notices_, std::vector<std::string>{"S5121430.GIF"});
+  EXPECT_EQ(host_.announced, std::vector<std::string>{"S5121430.GIF"});
 }
 
 // The eight kinds and where each goes; the letter recorded is the file's own, '^' or '_'.
@@ -110,7 +110,7 @@ TEST_F(FilingTest, EveryKindOfWrappedFileGoesWhereItBelongs) {
   EXPECT_EQ(lastFile('^'), "19951205120022");
   EXPECT_EQ(lastFile('_'), "19951205120042");
   EXPECT_EQ(lastFile('Q'), "19951205120102");
-  EXPECT_EQ(notices_, (std::vector<std::string>{"S5121430.TXT", "SKARTTA.BMP", "SRAJAT.GIF"}));
+  EXPECT_EQ(host_.announced, (std::vector<std::string>{"S5121430.TXT", "SKARTTA.BMP", "SRAJAT.GIF"}));
 }
 
 TEST_F(FilingTest, AProductFileInstallsItsSeriesAndLeavesNothingBehind) {
@@ -182,7 +182,7 @@ TEST_F(FilingTest, RefusedWrappedFilesAreKeptOutOfEveryDirectory) {
   EXPECT_EQ(namesIn(store("LUETTELO")), std::vector<std::string>{"OHJELMA"});
   EXPECT_EQ(lastFile('^'), "19951205120002");
   EXPECT_EQ(config().find("Hakemisto..]"), std::string::npos);
-  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(host_.announced.empty());
 }
 
 // A file some program still writes (here this one, under its final name) stays for a later
@@ -227,7 +227,7 @@ TEST_F(FilingTest, NoLinkIsFollowedOnTheWayToTheTarget) {
   EXPECT_TRUE(fs::is_symlink(store("KUVAT/S/S5121430.GIF")));
   EXPECT_FALSE(fs::exists(store("KUVAT/S/S5121440.GIF")));
   EXPECT_EQ(contentsOf(download() / "R5121430.GIF"), "tutka");  // for a later pass
-  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(host_.announced.empty());
 }
 
 // A pass that is running is not started again from a handler inside it.
@@ -239,10 +239,10 @@ TEST_F(FilingTest, APassDoesNotStartInsideAnother) {
   int nested = 0;
   QTimer::singleShot(0, [&] {
     arrive("R5121450.GIF", "3", twelve());
-    ProcessArrivals(*cycle);
+    ProcessArrivals(cycle->Store());
     nested = static_cast<int>(namesIn(store("KUVAT/R")).size());
   });
-  ProcessArrivals(*cycle);
+  ProcessArrivals(cycle->Store());
   EXPECT_EQ(nested, 0);  // the timer ran inside the outer pass, before its first file
   EXPECT_EQ(downloadNames(), std::vector<std::string>{"R5121450.GIF"});
 }
@@ -250,7 +250,7 @@ TEST_F(FilingTest, APassDoesNotStartInsideAnother) {
 TEST_F(FilingTest, ACopyThatDoesNotKeepTheStoreFilesNothing) {
   writeStore({kRadar});
   arrive("R5121430.GIF", "tutka", twelve());
-  FetchCycle other(nullptr, fetchtest::testClock);
+  FetchCycle other(host_, fetchtest::testClock);
   other.Initialise(false, false);
   for (int i = 0; i < 12; ++i) other.Tick(false);
   EXPECT_EQ(downloadNames(), std::vector<std::string>{"R5121430.GIF"});

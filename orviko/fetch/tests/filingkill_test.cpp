@@ -80,21 +80,11 @@ class FilingKillTest : public FetchTest {
   }
 
   // Starts the filing pass and kills it after `delay`; whether it ended by itself first.
-  // The pass runs with a rendezvous of its own: this process, asleep meanwhile, would not
-  // answer its notices.
   bool fileUntilKilled(std::chrono::microseconds delay) {
     char program[] = FILING_VICTIM;
     char* argv[] = {program, nullptr};
-    const fs::path runtime = workspace_.root() / "victim";
-    fs::create_directories(runtime);
-    std::vector<std::string> variables{"XDG_RUNTIME_DIR=" + runtime.string()};
-    for (char** entry = environ; *entry; ++entry)
-      if (std::string_view(*entry).substr(0, 16) != "XDG_RUNTIME_DIR=") variables.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
     const auto end = std::chrono::steady_clock::now() + delay;
     bool ended = false;
     while (!(ended = waitpid(pid, nullptr, WNOHANG) == pid) && std::chrono::steady_clock::now() < end)

@@ -5,8 +5,8 @@
 
 #include "orviko/core/processvalues.h"
 #include "orviko/core/resstring.h"
-#include "orviko/fetch/fetchcycle.h"
 #include "orviko/fetch/filing.h"
+#include "orviko/fetch/imagestore.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
   if (library <= HANDLE_ERROR_LIMIT) return 1;
   SetStringLibrary(library);
   {
-    FetchCycle cycle(nullptr);
-    cycle.Initialise(true, true);
-    ProcessArrivals(cycle);
+    ImageStore store = ReadImageStore(nullptr);
+    store.kept = true;
+    ProcessArrivals(store);
   }
   SetStringLibrary(0);
   return 0;

@@ -31,7 +31,7 @@ class RetentionTest : public FetchTest {
     }
   }
   std::vector<std::string> images(const std::string& directory) const { return namesIn(store("KUVAT/" + directory)); }
-  void retain(const char* target = nullptr) const { ApplyRetention(*keepingCycle(), target); }
+  void retain(const char* target = nullptr) const { ApplyRetention(keepingCycle()->Store(), target); }
 };
 
 TEST_F(RetentionTest, ByCountTheNewestAreKeptWithTheirTexts) {
@@ -115,9 +115,9 @@ TEST_F(RetentionTest, NothingIsDeletedWhenRetentionIsOffOrItsValueDamaged) {
   EXPECT_EQ(images("R").size(), 3u);
 
   writeStore({{"RAD", "R", "Tutka"}}, "", "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=1\n");
-  FetchCycle other(nullptr, fetchtest::testClock);
+  FetchCycle other(host_, fetchtest::testClock);
   other.Initialise(false, false);
-  ApplyRetention(other, nullptr);
+  ApplyRetention(other.Store(), nullptr);
   EXPECT_EQ(images("R").size(), 3u);
 
   writeStore({{"RAD", "R", "Tutka"}}, "", "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=-1\n");
