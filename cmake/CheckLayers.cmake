@@ -1,8 +1,9 @@
 # Fails when a source file includes a header of a folder it may not depend on. Run as
 #   cmake -DSOURCE_DIR=<repository> -P cmake/CheckLayers.cmake
 # The rules are ARCHITECTURE.md's table: each folder, then the folders it may include. A file
-# belongs to the longest folder that names it; a test folder may also include testsupport and
-# the tests of the folders its own folder may include.
+# belongs to the longest folder that names it; a test folder may also include testsupport, all
+# of platform (the tests run under the windows' message hook) and the tests of the folders its
+# own folder may include.
 
 set(rules
   "platform/core|platform/core"
@@ -10,10 +11,11 @@ set(rules
   "platform/comm|platform/core,platform/comm"
   "lauseko|platform/core"
   "readers|readers,platform/core"
-  "orviko/core|orviko/core,readers/imagereader.h,platform"
-  "orviko/dialogs|orviko/dialogs,orviko/core,readers/imagereader.h,platform"
-  "orviko/display|orviko/display,orviko/dialogs,orviko/core,readers/imagereader.h,readers/gifwriter,platform"
-  "orviko/fetch|orviko/fetch,orviko/core,platform"
+  "orviko/model|orviko/model,readers/imagereader.h,platform/core"
+  "orviko/widgets|orviko/widgets,orviko/model,platform"
+  "orviko/dialogs|orviko/dialogs,orviko/widgets,orviko/model,platform"
+  "orviko/display|orviko/display,orviko/dialogs,orviko/widgets,orviko/model,readers/imagereader.h,readers/gifwriter,platform"
+  "orviko/fetch|orviko/fetch,orviko/model,platform/core"
   "orviko/app|orviko,readers/imagereader.h,platform"
   "orviko/main.cpp|orviko,platform"
   "telvari|telvari,platform"
@@ -74,7 +76,7 @@ foreach(file ${sources})
   endif()
   set(allowed_plain ${allowed})
   if(file MATCHES "/tests/" OR file MATCHES "/fuzz/")
-    list(APPEND allowed_plain testsupport)
+    list(APPEND allowed_plain testsupport platform)
   endif()
   file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
   foreach(line ${includes})

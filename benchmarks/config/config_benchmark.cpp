@@ -16,11 +16,11 @@
 
 #include <unistd.h>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/filenames.h"
-#include "orviko/core/imagelist.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/seriesentry.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/filenames.h"
+#include "orviko/model/imagelist.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/seriesentry.h"
 #include "platform/core/dostime.h"
 #include "platform/core/modules.h"
 #include "platform/core/profile.h"

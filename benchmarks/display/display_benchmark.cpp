@@ -31,14 +31,14 @@
 #include <vector>
 
 #include "benchmarks/support/displayworkspace.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/seriesentry.h"
 #include "orviko/display/animationpicture.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
 #include "orviko/display/layermerge.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/seriesentry.h"
 #include "platform/core/globalmem.h"
 #include "platform/core/modules.h"
 #include "platform/gui/guiapp.h"

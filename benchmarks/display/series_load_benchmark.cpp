@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "benchmarks/support/displayworkspace.h"
-#include "orviko/core/filenames.h"
-#include "orviko/core/imagelist.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/seriesentry.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/display/frameseries.h"
+#include "orviko/model/filenames.h"
+#include "orviko/model/imagelist.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/seriesentry.h"
 #include "platform/core/dostime.h"
 #include "platform/gui/guiapp.h"
 

@@ -24,12 +24,12 @@
 
 #include <unistd.h>
 
-#include "orviko/core/arrivalnotice.h"
-#include "orviko/core/imagelist.h"
-#include "orviko/core/resstring.h"
 #include "orviko/fetch/filing.h"
 #include "orviko/fetch/imagestore.h"
 #include "orviko/fetch/retention.h"
+#include "orviko/model/imagelist.h"
+#include "orviko/model/resstring.h"
+#include "orviko/widgets/arrivalnotice.h"
 #include "platform/core/dostime.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "orviko/core/memorypool.h"
-#include "orviko/core/processvalues.h"
-#include "orviko/core/resstring.h"
+#include "orviko/model/memorypool.h"
+#include "orviko/model/processvalues.h"
+#include "orviko/model/resstring.h"
 #include "platform/gui/guiapp.h"
 
 namespace benchmarks {

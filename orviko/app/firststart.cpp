@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "orviko/core/fileops.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/fileops.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/textnumbers.h"
 #include "platform/comm/serialdevices.h"
 #include "platform/core/paths.h"
 #include "platform/core/windir.h"

@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "orviko/app/zefapp.h"
-#include "orviko/core/bwccwindow.h"
-#include "orviko/core/modeflags.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/fetch/fetchcycle.h"
 #include "orviko/fetch/fetchhost.h"
+#include "orviko/model/modeflags.h"
+#include "orviko/widgets/bwccwindow.h"
 
 class ButtonBar;
 class QMenuBar;

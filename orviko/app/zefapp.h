@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "orviko/core/resstring.h"
+#include "orviko/model/resstring.h"
 #include "platform/core/wintypes.h"
 
 class QWidget;

@@ -1,6 +1,6 @@
 #include "orviko/dialogs/aboutdialog.h"
 
-#include "orviko/core/bordlg.h"
+#include "orviko/widgets/bordlg.h"
 
 namespace {
 

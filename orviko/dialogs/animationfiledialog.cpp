@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "orviko/core/messagedialog.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/textnumbers.h"
+#include "orviko/widgets/messagedialog.h"
 
 namespace {
 

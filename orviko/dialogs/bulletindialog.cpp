@@ -1,6 +1,6 @@
 #include "orviko/dialogs/bulletindialog.h"
 
-#include "orviko/core/bordlg.h"
+#include "orviko/widgets/bordlg.h"
 #include "platform/gui/messagebox.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include <QApplication>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/filenames.h"
-#include "orviko/core/messagedialog.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
-#include "orviko/core/report.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/filenames.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
+#include "orviko/model/report.h"
+#include "orviko/model/textnumbers.h"
+#include "orviko/widgets/messagedialog.h"
 #include "platform/core/paths.h"
 #include "platform/core/tasks.h"
 #include "platform/gui/winhelp.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "orviko/core/bordlg.h"
-#include "orviko/core/modeflags.h"
+#include "orviko/model/modeflags.h"
+#include "orviko/widgets/bordlg.h"
 
 class ProductCatalogueDialog : public bordlg_ZEF {
   Q_OBJECT

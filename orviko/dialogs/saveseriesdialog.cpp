@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/filenames.h"
-#include "orviko/core/fileops.h"
-#include "orviko/core/messagewindow.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
-#include "orviko/core/seriesentry.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/filenames.h"
+#include "orviko/model/fileops.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
+#include "orviko/model/seriesentry.h"
+#include "orviko/model/textnumbers.h"
+#include "orviko/widgets/messagewindow.h"
 #include "platform/core/paths.h"
 #include "platform/gui/winhelp.h"
 

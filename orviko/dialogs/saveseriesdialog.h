@@ -4,7 +4,7 @@
 // its own (whose images are kept without an age or count limit).
 #pragma once
 
-#include "orviko/core/bordlg.h"
+#include "orviko/widgets/bordlg.h"
 
 struct SeriesEntry;
 

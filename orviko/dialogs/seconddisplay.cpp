@@ -3,9 +3,9 @@
 #include <QCloseEvent>
 #include <QPainter>
 
-#include "orviko/core/drawframe.h"
-#include "orviko/core/textbar.h"
 #include "orviko/dialogs/seconddisplaypicture.h"
+#include "orviko/widgets/drawframe.h"
+#include "orviko/widgets/textbar.h"
 
 namespace {
 

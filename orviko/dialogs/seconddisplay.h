@@ -5,7 +5,7 @@
 
 #include <QSize>
 
-#include "orviko/core/bwccwindow.h"
+#include "orviko/widgets/bwccwindow.h"
 
 class PictureSource;
 class ZEFSecondaryDisplay;

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "orviko/core/bordlg.h"
+#include "orviko/widgets/bordlg.h"
 
 class ResString;
 struct SeriesEntry;

@@ -1,8 +1,8 @@
 #include "orviko/dialogs/settingsdialog.h"
 
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
+#include "orviko/model/textnumbers.h"
 #include "platform/gui/winhelp.h"
 
 namespace pn = profilename;

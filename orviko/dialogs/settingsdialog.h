@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "orviko/core/bordlg.h"
-#include "orviko/core/modeflags.h"
-#include "orviko/core/resstring.h"
+#include "orviko/model/modeflags.h"
+#include "orviko/model/resstring.h"
+#include "orviko/widgets/bordlg.h"
 #include "platform/core/systemstatus.h"
 
 class SettingsDialog : public bordlg_ZEF {

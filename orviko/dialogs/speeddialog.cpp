@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "orviko/core/report.h"
-#include "orviko/core/seriesentry.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/report.h"
+#include "orviko/model/seriesentry.h"
+#include "orviko/model/textnumbers.h"
 
 namespace {
 

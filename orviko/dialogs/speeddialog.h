@@ -2,7 +2,7 @@
 // tenths of a second on the caller's copy.
 #pragma once
 
-#include "orviko/core/bordlg.h"
+#include "orviko/widgets/bordlg.h"
 
 class SpeedDialog : public bordlg_ZEF {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <array>
 
-#include "orviko/core/commandnumbers.h"
+#include "orviko/model/commandnumbers.h"
 #include "platform/gui/menutemplate.h"
 
 namespace {

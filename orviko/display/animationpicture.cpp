@@ -5,12 +5,12 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "orviko/core/messagesallowed.h"
-#include "orviko/core/report.h"
-#include "orviko/core/textnumbers.h"
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
 #include "orviko/display/pictureplacement.h"
+#include "orviko/model/messagesallowed.h"
+#include "orviko/model/report.h"
+#include "orviko/model/textnumbers.h"
 #include "platform/core/globalmem.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "orviko/core/resstring.h"
 #include "orviko/dialogs/picturesource.h"
 #include "orviko/dialogs/seconddisplay.h"
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/animationpicture.h"
+#include "orviko/model/resstring.h"
 
 class AnimatorHost;
 class FrameSeries;

@@ -3,11 +3,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "orviko/core/processvalues.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
-#include "orviko/core/report.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/processvalues.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
+#include "orviko/model/report.h"
+#include "orviko/model/textnumbers.h"
 
 namespace {
 

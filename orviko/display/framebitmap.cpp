@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "orviko/core/messagesallowed.h"
-#include "orviko/core/processvalues.h"
-#include "orviko/core/report.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/textnumbers.h"
 #include "orviko/display/readerplugincache.h"
+#include "orviko/model/messagesallowed.h"
+#include "orviko/model/processvalues.h"
+#include "orviko/model/report.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/textnumbers.h"
 #include "platform/core/globalmem.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "orviko/core/filenames.h"
-#include "orviko/core/memorypool.h"
-#include "orviko/core/messagedialog.h"
-#include "orviko/core/messagesallowed.h"
-#include "orviko/core/report.h"
-#include "orviko/core/seriesentry.h"
-#include "orviko/core/textbar.h"
-#include "orviko/core/textnumbers.h"
 #include "orviko/display/framereadahead.h"
 #include "orviko/display/textfile.h"
+#include "orviko/model/filenames.h"
+#include "orviko/model/memorypool.h"
+#include "orviko/model/messagesallowed.h"
+#include "orviko/model/report.h"
+#include "orviko/model/seriesentry.h"
+#include "orviko/model/textnumbers.h"
+#include "orviko/widgets/messagedialog.h"
+#include "orviko/widgets/textbar.h"
 #include "platform/core/paths.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "orviko/core/resstring.h"
 #include "orviko/display/framebitmap.h"
 #include "orviko/display/pixelrect.h"
+#include "orviko/model/resstring.h"
 
 class QPainter;
 class ZEF_Text_Bar;

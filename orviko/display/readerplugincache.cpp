@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-#include "orviko/core/resstring.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/textnumbers.h"
 #include "platform/core/modules.h"
 
 namespace {

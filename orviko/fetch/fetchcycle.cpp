@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
 #include "orviko/fetch/fetchhost.h"
 #include "orviko/fetch/filing.h"
-#include "orviko/fetch/productletter.h"
 #include "orviko/fetch/retention.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/productletter.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
 #include "platform/core/tasks.h"
 
 namespace pn = profilename;

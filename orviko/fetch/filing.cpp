@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/filenames.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
 #include "orviko/fetch/imagestore.h"
-#include "orviko/fetch/productletter.h"
 #include "orviko/fetch/retention.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/filenames.h"
+#include "orviko/model/productletter.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
 #include "platform/core/dostime.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"

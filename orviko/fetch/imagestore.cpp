@@ -1,7 +1,7 @@
 #include "orviko/fetch/imagestore.h"
 
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
 
 namespace pn = profilename;
 

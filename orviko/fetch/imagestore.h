@@ -6,7 +6,7 @@
 #include <ctime>
 #include <functional>
 
-#include "orviko/core/resstring.h"
+#include "orviko/model/resstring.h"
 
 // The directories of the image store as ORVIKO.INI names them.
 struct FetchDirectories {

@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/filenames.h"
-#include "orviko/core/imagelist.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
-#include "orviko/core/report.h"
-#include "orviko/core/textnumbers.h"
 #include "orviko/fetch/imagestore.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/filenames.h"
+#include "orviko/model/imagelist.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
+#include "orviko/model/report.h"
+#include "orviko/model/textnumbers.h"
 #include "platform/core/paths.h"
 
 namespace pn = profilename;

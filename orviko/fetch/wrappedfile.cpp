@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "orviko/core/resstring.h"
-#include "orviko/core/textnumbers.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/textnumbers.h"
 
 namespace tn = textnumber;
 

@@ -1,7 +1,7 @@
 // Accelerator table 700 of the main window (virtual keys).
 #pragma once
 
-#include "orviko/core/commandnumbers.h"
+#include "orviko/model/commandnumbers.h"
 #include "platform/gui/menutemplate.h"
 
 namespace resources {

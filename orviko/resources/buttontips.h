@@ -2,7 +2,7 @@
 // take their words from; the Options buttons take theirs from menu 300.
 #pragma once
 
-#include "orviko/core/commandnumbers.h"
+#include "orviko/model/commandnumbers.h"
 
 namespace resources {
 

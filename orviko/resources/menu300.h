@@ -1,7 +1,7 @@
 // Menu resource 300, the main window's menu bar. The help menu stands at the right end.
 #pragma once
 
-#include "orviko/core/commandnumbers.h"
+#include "orviko/model/commandnumbers.h"
 #include "platform/gui/menutemplate.h"
 
 namespace resources {

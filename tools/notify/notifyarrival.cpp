@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/arrivalnotice.h"
+#include "orviko/widgets/arrivalnotice.h"
 #include "platform/core/programinfo.h"
 
 namespace {

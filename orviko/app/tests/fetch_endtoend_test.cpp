@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/commandnumbers.h"
-#include "orviko/core/tests/bmpfixture.h"
+#include "orviko/model/commandnumbers.h"
+#include "orviko/model/tests/bmpfixture.h"
 #include "platform/core/profile.h"
 #include "testsupport/childprocess.h"
 #include "testsupport/localtime.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/profilefile.h"
+#include "orviko/model/profilefile.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/commandnumbers.h"
+#include "orviko/model/commandnumbers.h"
 #include "platform/core/profile.h"
 #include "platform/gui/templatedialog.h"
 #include "platform/gui/terminationsignals.h"
@@ -51,7 +51,7 @@ TEST_F(MainWindowFetchTest, NoFetchStartsWhileADialogOfTheWindowIsOpen) {
       if (command == commandnumber::kProgramSettings) {
         QTest::keyClick(dialog, Qt::Key_Return);
       } else {
-        coretest::CloseModal(dialog);
+        widgetstest::CloseModal(dialog);
       }
     });
     window.Command(command, 0);

@@ -8,9 +8,9 @@
 #include <QTextBrowser>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/buttonbar.h"
-#include "orviko/core/commandnumbers.h"
-#include "orviko/core/textbar.h"
+#include "orviko/model/commandnumbers.h"
+#include "orviko/widgets/buttonbar.h"
+#include "orviko/widgets/textbar.h"
 #include "platform/gui/bitmapbutton.h"
 
 namespace {

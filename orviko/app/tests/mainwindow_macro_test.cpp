@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/commandnumbers.h"
-#include "orviko/core/tests/coretest.h"
+#include "orviko/model/commandnumbers.h"
+#include "orviko/widgets/tests/widgetstest.h"
 #include "testsupport/modaldriver.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST_F(MacroPresentationTest, ThePresentationHoldsBehindAModalDialogAndResumesAf
       shownBehindTheDialog.push_back(shownSeries(window));
     }
     countdownBehindTheDialog = window.MacroCountdown();
-    coretest::CloseModal(dialog);
+    widgetstest::CloseModal(dialog);
   });
   window.Command(commandnumber::kAbout, 0);
   EXPECT_EQ(shownBehindTheDialog, std::vector<std::string>(4, "KOTI"));

@@ -4,10 +4,10 @@
 #include <QDialog>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/buttonbar.h"
-#include "orviko/core/commandnumbers.h"
-#include "orviko/core/modeflags.h"
-#include "orviko/core/tests/coretest.h"
+#include "orviko/model/commandnumbers.h"
+#include "orviko/model/modeflags.h"
+#include "orviko/widgets/buttonbar.h"
+#include "orviko/widgets/tests/widgetstest.h"
 #include "platform/gui/bitmapbutton.h"
 #include "testsupport/modaldriver.h"
 
@@ -29,7 +29,7 @@ struct ModeCase {
   bool canFetch;
 };
 
-class DecideModeTest : public coretest::CoreTest {};
+class DecideModeTest : public widgetstest::WidgetsTest {};
 
 TEST_F(DecideModeTest, FlagsFollowModeCopyDisplayOnlyAndCommand) {
   const ModeCase cases[] = {

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/arrivalnotice.h"
 #include "orviko/display/frameseries.h"
+#include "orviko/widgets/arrivalnotice.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/commandnumbers.h"
-#include "orviko/core/tests/coretest.h"
+#include "orviko/model/commandnumbers.h"
+#include "orviko/widgets/tests/widgetstest.h"
 #include "testsupport/giflibreader.h"
 #include "testsupport/modaldriver.h"
 
@@ -55,7 +55,7 @@ TEST_F(SaveLoopTest, TheItemServesEveryModeButTheMacroPresentationAndNeedsFrames
 TEST_F(SaveLoopTest, TheMacroPresentationIgnoresTheCommandEvenSentDirectly) {
   writeCatalogue({{"RAD", "R", "Tutka", 3}}, "[Asetukset]\nEsitystapa=Makro\nAloitus=RAD\n");
   ZEFAppMain& window = open("RAD");
-  const coretest::ModalRecorder modals;
+  const widgetstest::ModalRecorder modals;
   window.Command(mc::kSaveAnimation, 0);
   settle();
   EXPECT_EQ(modals.count(), 0);

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "orviko/app/mainwindow.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/profilenames.h"
-#include "orviko/core/seriesentry.h"
-#include "orviko/core/tests/cataloguetest.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/frameseries.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/profilenames.h"
+#include "orviko/model/seriesentry.h"
+#include "orviko/widgets/tests/cataloguetest.h"
 #include "platform/gui/menutemplate.h"
 
 namespace mainwindowtest {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/core/commandnumbers.h"
+#include "orviko/model/commandnumbers.h"
 #include "platform/core/profile.h"
 #include "platform/core/timestamp.h"
 #include "testsupport/mapservice.h"

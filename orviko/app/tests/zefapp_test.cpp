@@ -23,14 +23,14 @@
 
 #include "orviko/app/mainwindow.h"
 #include "orviko/app/zefapp.h"
-#include "orviko/core/arrivalnotice.h"
-#include "orviko/core/memorypool.h"
-#include "orviko/core/processvalues.h"
-#include "orviko/core/report.h"
-#include "orviko/core/tests/bmpfixture.h"
-#include "orviko/core/tests/coretest.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/frameseries.h"
+#include "orviko/model/memorypool.h"
+#include "orviko/model/processvalues.h"
+#include "orviko/model/report.h"
+#include "orviko/model/tests/bmpfixture.h"
+#include "orviko/widgets/arrivalnotice.h"
+#include "orviko/widgets/tests/widgetstest.h"
 #include "platform/gui/menutemplate.h"
 #include "testsupport/workspace.h"
 
@@ -85,7 +85,7 @@ TEST(LoadStringLibrary, OnlyTheFinnishLetterFindsALibraryHere) {
   EXPECT_LE(LoadStringLibrary('x'), HANDLE_ERROR_LIMIT);
 }
 
-class StartupTest : public coretest::CoreTest {
+class StartupTest : public widgetstest::WidgetsTest {
  protected:
   void writeIni(const std::string& text) {
     testsupport::writeFile(workspace_.windir() / "ORVIKO.INI", text);
@@ -132,7 +132,7 @@ TEST_F(StartupTest, WorkingDirectoriesInAnotherCaseAreTheOnesUsed) {
   ReserveSafetyPool();
   ReadDebugFlag();
   ZEFApp app("Pilvikko", true, "");
-  coretest::ModalRecorder notices;
+  widgetstest::ModalRecorder notices;
   int frames = -1;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -168,7 +168,7 @@ TEST_F(StartupTest, ApplicationKeepsTheParsedCommandLine) {
 TEST_F(StartupTest, MainWindowIsShownAndClosingItEndsTheRunWithZero) {
   writeIni("[Sarjat]\nKuvat=kuvat\n");
   ZEFApp app("Pilvikko", true, "+30,50");
-  coretest::ModalRecorder notices;
+  widgetstest::ModalRecorder notices;
   bool shownBeforeClose = false;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -189,9 +189,9 @@ TEST_F(StartupTest, MainWindowIsShownAndClosingItEndsTheRunWithZero) {
 TEST_F(StartupTest, MenuOpensTheAboutDialog) {
   ZEFApp app("Pilvikko", true, "");
   int aboutDialogs = 0;
-  coretest::ModalRecorder dialogs([&](QWidget* dialog) {
+  widgetstest::ModalRecorder dialogs([&](QWidget* dialog) {
     const bool about = dialog->windowTitle().toStdString() == "Tietoja Pilvikkosta";
-    coretest::CloseModal(dialog);
+    widgetstest::CloseModal(dialog);
     if (!about) return;
     ++aboutDialogs;
     QTimer::singleShot(0, app.MainWindow(), &QWidget::close);
@@ -213,7 +213,7 @@ TEST_F(StartupTest, MenuOpensTheAboutDialog) {
 
 TEST_F(StartupTest, OutOfMemoryDuringStartupEndsTheRunRightAfterTheWindowIsShown) {
   PreloadOutOfMemoryTexts();
-  coretest::ModalRecorder boxes;
+  widgetstest::ModalRecorder boxes;
   ReportFailure(1, 10324, "ZEFAPP", 165);
   ASSERT_EQ(boxes.count(), 1);
   ZEFApp app("Pilvikko", true, "");
@@ -235,7 +235,7 @@ class ModalTexts {
             for (QLabel* label : window->findChildren<QLabel*>())
               if (!label->text().isEmpty()) texts_ << label->text();
           }
-          coretest::CloseModal(window);
+          widgetstest::CloseModal(window);
         }) {
     QObject::connect(&closer_, &QTimer::timeout, [&app] {
       if (!QApplication::activeModalWidget() && app.MainWindow()) app.MainWindow()->close();
@@ -246,7 +246,7 @@ class ModalTexts {
 
  private:
   QStringList texts_;
-  coretest::ModalRecorder recorder_;
+  widgetstest::ModalRecorder recorder_;
   QTimer closer_;
 };
 

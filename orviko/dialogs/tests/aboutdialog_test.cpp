@@ -2,15 +2,15 @@
 #include <QLabel>
 #include <QTest>
 
-#include "orviko/core/bordlg.h"
-#include "orviko/core/tests/coretest.h"
 #include "orviko/dialogs/aboutdialog.h"
+#include "orviko/widgets/bordlg.h"
+#include "orviko/widgets/tests/widgetstest.h"
 #include "platform/gui/bitmapbutton.h"
 #include "testsupport/modaldriver.h"
 
 namespace {
 
-class AboutDialogTest : public coretest::CoreTest {};
+class AboutDialogTest : public widgetstest::WidgetsTest {};
 
 TEST_F(AboutDialogTest, ShowsTheVersionAndThePictureAndClosesWithOk) {
   QString caption;

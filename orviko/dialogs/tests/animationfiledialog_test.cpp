@@ -8,8 +8,8 @@
 #include <QTest>
 #include <filesystem>
 
-#include "orviko/core/tests/coretest.h"
 #include "orviko/dialogs/animationfiledialog.h"
+#include "orviko/widgets/tests/widgetstest.h"
 #include "platform/gui/templatedialog.h"
 #include "testsupport/modaldriver.h"
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr int kMessageText = 599;
 
-class AnimationFileDialogTest : public coretest::CoreTest {
+class AnimationFileDialogTest : public widgetstest::WidgetsTest {
  protected:
   static QLineEdit* nameField(QWidget* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }
 

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QTest>
 
-#include "orviko/core/bordlg.h"
-#include "orviko/core/tests/coretest.h"
 #include "orviko/dialogs/bulletindialog.h"
+#include "orviko/widgets/bordlg.h"
+#include "orviko/widgets/tests/widgetstest.h"
 
 namespace {
 
-class BulletinDialogTest : public coretest::CoreTest {};
+class BulletinDialogTest : public widgetstest::WidgetsTest {};
 
 TEST_F(BulletinDialogTest, EachBulletinOpensItsOwnDialogShowingTheText) {
   QWidget animation;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "orviko/core/tests/cataloguetest.h"
+#include "orviko/widgets/tests/cataloguetest.h"
 
 namespace dialogtest {
 

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/profilefile.h"
 #include "orviko/dialogs/productcataloguedialog.h"
 #include "orviko/dialogs/tests/dialogtest.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/profilefile.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <set>
 #include <thread>
 
-#include "orviko/core/catalogue.h"
-#include "orviko/core/messagewindow.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/seriesentry.h"
-#include "orviko/core/textbar.h"
 #include "orviko/dialogs/saveseriesdialog.h"
 #include "orviko/dialogs/selectseriesdialog.h"
 #include "orviko/dialogs/tests/dialogtest.h"
+#include "orviko/model/catalogue.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/seriesentry.h"
+#include "orviko/widgets/messagewindow.h"
+#include "orviko/widgets/textbar.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <QPainter>
 
-#include "orviko/core/textbar.h"
 #include "orviko/dialogs/picturesource.h"
 #include "orviko/dialogs/seconddisplaypicture.h"
+#include "orviko/widgets/textbar.h"
 #include "testsupport/qtapplication.h"
 
 namespace {

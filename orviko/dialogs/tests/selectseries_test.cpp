@@ -10,9 +10,9 @@
 
 #include <filesystem>
 
-#include "orviko/core/seriesentry.h"
 #include "orviko/dialogs/selectseriesdialog.h"
 #include "orviko/dialogs/tests/dialogtest.h"
+#include "orviko/model/seriesentry.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <regex>
 
-#include "orviko/core/profilefile.h"
 #include "orviko/dialogs/settingsdialog.h"
 #include "orviko/dialogs/tests/dialogtest.h"
+#include "orviko/model/profilefile.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "orviko/core/commandnumbers.h"
 #include "orviko/dialogs/textwindow.h"
+#include "orviko/model/commandnumbers.h"
 
 #include <gtest/gtest.h>
 

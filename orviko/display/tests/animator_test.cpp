@@ -10,15 +10,15 @@
 #include <string>
 #include <thread>
 
-#include "orviko/core/messagewindow.h"
-#include "orviko/core/profilefile.h"
-#include "orviko/core/seriesentry.h"
 #include "orviko/dialogs/seconddisplay.h"
 #include "orviko/dialogs/seconddisplaypicture.h"
 #include "orviko/dialogs/textwindow.h"
 #include "orviko/display/tests/displaytest.h"
 #include "orviko/display/tests/hostwindow.h"
 #include "orviko/display/tests/seriesfixture.h"
+#include "orviko/model/profilefile.h"
+#include "orviko/model/seriesentry.h"
+#include "orviko/widgets/messagewindow.h"
 #include "testsupport/modaldriver.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/tests/bmpfixture.h"
 #include "orviko/display/dibview.h"
+#include "orviko/model/tests/bmpfixture.h"
 
 namespace displaytest {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/memorypool.h"
-#include "orviko/core/messagedialog.h"
-#include "orviko/core/messagesallowed.h"
-#include "orviko/core/processvalues.h"
-#include "orviko/core/resstring.h"
-#include "orviko/core/tests/coretest.h"
+#include "orviko/model/memorypool.h"
+#include "orviko/model/messagesallowed.h"
+#include "orviko/model/processvalues.h"
+#include "orviko/model/resstring.h"
+#include "orviko/model/tests/modeltest.h"
+#include "orviko/widgets/messagedialog.h"
 #include "platform/gui/guiapp.h"
 #include "platform/gui/templatedialog.h"
 #include "testsupport/qtapplication.h"
@@ -105,7 +105,7 @@ class DisplayTest : public ::testing::Test {
   }
 
   testsupport::ScopedWorkspace workspace_;
-  coretest::ScopedStringLibrary library_;
+  modeltest::ScopedStringLibrary library_;
   MessageLog messages_;
 };
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/seriesentry.h"
-#include "orviko/core/textbar.h"
 #include "orviko/display/tests/displaytest.h"
 #include "orviko/display/tests/seriesfixture.h"
+#include "orviko/model/seriesentry.h"
+#include "orviko/widgets/textbar.h"
 #include "testsupport/namedpipe.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "orviko/core/textbar.h"
 #include "orviko/display/animator.h"
 #include "orviko/display/animatorhost.h"
 #include "orviko/display/frameseries.h"
 #include "orviko/display/tests/displaytest.h"
 #include "orviko/display/tests/seriesfixture.h"
+#include "orviko/widgets/textbar.h"
 
 namespace displaytest {
 

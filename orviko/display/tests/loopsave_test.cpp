@@ -11,12 +11,12 @@
 #include <set>
 #include <thread>
 
-#include "orviko/core/messagewindow.h"
-#include "orviko/core/textbar.h"
 #include "orviko/display/framebitmap.h"
 #include "orviko/display/tests/displaytest.h"
 #include "orviko/display/tests/hostwindow.h"
 #include "orviko/display/tests/seriesfixture.h"
+#include "orviko/widgets/messagewindow.h"
+#include "orviko/widgets/textbar.h"
 #include "testsupport/giflibreader.h"
 #include "testsupport/modaldriver.h"
 

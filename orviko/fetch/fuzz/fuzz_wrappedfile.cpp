@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "orviko/core/resstring.h"
 #include "orviko/fetch/wrappedfile.h"
+#include "orviko/model/resstring.h"
 #include "platform/core/modules.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "orviko/core/tests/configfixture.h"
 #include "orviko/fetch/fetchcycle.h"
 #include "orviko/fetch/fetchhost.h"
+#include "orviko/model/tests/configfixture.h"
 #include "platform/core/dostime.h"
 #include "platform/core/profile.h"
 #include "platform/gui/guiapp.h"

@@ -2,6 +2,7 @@
 // what is left for a later pass, what is refused, the newest time of each letter, the notices,
 // and links planted on the way.
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,10 +3,10 @@
 // keeps the store runs it. The test of nothing lost kills it at random points of the pass.
 #include <QCoreApplication>
 
-#include "orviko/core/processvalues.h"
-#include "orviko/core/resstring.h"
 #include "orviko/fetch/filing.h"
 #include "orviko/fetch/imagestore.h"
+#include "orviko/model/processvalues.h"
+#include "orviko/model/resstring.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);

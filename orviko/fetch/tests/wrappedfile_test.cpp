@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "orviko/core/tests/coretest.h"
 #include "orviko/fetch/wrappedfile.h"
+#include "orviko/model/tests/modeltest.h"
 
 namespace {
 
-class WrappedFileTest : public coretest::CoreTest {};
+class WrappedFileTest : public modeltest::ModelTest {};
 
 struct HeaderCase {
   const char* what;

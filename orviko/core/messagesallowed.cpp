@@ -1,8 +1,0 @@
-#include "orviko/core/messagesallowed.h"
-
-namespace {
-bool messagesAllowed = true;
-}
-
-bool MessagesAllowed() { return messagesAllowed; }
-void SetMessagesAllowed(bool allowed) { messagesAllowed = allowed; }
