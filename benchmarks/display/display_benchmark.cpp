@@ -37,6 +37,7 @@
 #include "orviko/display/displaymethod.h"
 #include "orviko/display/frameseries.h"
 #include "orviko/display/layermerge.h"
+#include "orviko/display/seriesload.h"
 #include "orviko/model/resstring.h"
 #include "orviko/model/seriesentry.h"
 #include "platform/core/globalmem.h"
@@ -206,12 +207,21 @@ void Merges(benchmark::State& state, const char* letter) {
   GlobalFree(overlay);
 }
 
+// A load without a window that tells nothing: every file of the benchmarks decodes.
+class SilentLoad : public SeriesLoadListener {
+ public:
+  void LoadProgress(const char*) override {}
+  bool AskToDeleteDamaged(const char*, const char*, int) override { return false; }
+  void LoadFailed(const Report&) override {}
+};
+
 void LoadSeries(benchmark::State& state, const char* layers) {
   WriteSettings(layers);
   const SeriesEntry entry("RAD");
   const bool abort = false;
+  SilentLoad silent;
   for (auto _ : state) {
-    FrameSeries series(entry, "Tutka", abort, nullptr);
+    FrameSeries series(entry, "Tutka", abort, silent);
     if (series.Count() != kFrames) state.SkipWithError("frames missing");
   }
 }
@@ -234,7 +244,8 @@ ZoomedFrame& Zoomed() {
     WriteSettings(kLayers);
     z.entry = std::make_unique<SeriesEntry>("RAD");
     const bool abort = false;
-    z.series = std::make_unique<FrameSeries>(*z.entry, "Tutka", abort, nullptr);
+    SilentLoad silent;
+    z.series = std::make_unique<FrameSeries>(*z.entry, "Tutka", abort, silent);
     ReadDisplayMethod();
     z.picture.Prepare(z.series->Size(), 8, 320, 240);
     z.visible = ToQRect(z.picture.Zoom().Top());

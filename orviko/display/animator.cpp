@@ -17,6 +17,7 @@
 #include "orviko/display/frameseries.h"
 #include "orviko/display/loopsave.h"
 #include "orviko/display/magnifiercursor.h"
+#include "orviko/display/seriesloadwindow.h"
 #include "orviko/display/textfile.h"
 #include "orviko/model/catalogue.h"
 #include "orviko/model/commandnumbers.h"
@@ -143,21 +144,12 @@ bool ZEFAppAnimator::LoadSeries(const SeriesEntry* settings) {
   if (settings != settings_.get()) *settings_ = *settings;
   series_.reset();
 
-  std::unique_ptr<MessageWindow> wait;
-  if (MessagesAllowed()) {
-    // Without an owner: disabling the main window below must not disable its Cancel button.
-    wait = std::make_unique<MessageWindow>(nullptr, ResString(textnumber::kReadingImages).Text(), true,
-                                           [this] { abort_ = true; });
-    wait->show();
+  LogPalette palette;
+  {
+    SeriesLoadWindow loading(window(), statusBar_);
+    series_.reset(new (std::nothrow) FrameSeries(*settings_, settings_->description.Text(), loading.Abort(), loading));
+    if (series_) palette = AnimationPicture::PaletteFor(*series_);
   }
-  QWidget* mainWindow = window();
-  mainWindow->setEnabled(false);
-  abort_ = false;
-  series_.reset(new (std::nothrow) FrameSeries(*settings_, settings_->description.Text(), abort_,
-                                               wait ? wait->TextBar() : statusBar_));
-  const LogPalette palette = series_ ? AnimationPicture::PaletteFor(*series_) : LogPalette{};
-  mainWindow->setEnabled(true);
-  wait.reset();
 
   picture_.Prepare(PictureSize(), settings_->zoom, settings_->zoomX, settings_->zoomY);
   if (!series_) ReportFailure(1, textnumber::kOutOfMemory, kModule, 474);

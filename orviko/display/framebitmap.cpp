@@ -7,7 +7,6 @@
 #include "orviko/display/readerplugincache.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/processvalues.h"
-#include "orviko/model/report.h"
 #include "orviko/model/resstring.h"
 #include "orviko/model/textnumbers.h"
 #include "platform/core/globalmem.h"
@@ -36,7 +35,7 @@ FrameBitmap::FrameBitmap(const char* path, const FrameBitmap* overlay, const Fra
 FrameBitmap::FrameBitmap(ImageRead read, const FrameBitmap* overlay, const FrameBitmap* background,
                          bool whiteKey)
     : keyColour_(whiteKey ? kWhite : kBlack) {
-  Adopt(std::move(read));
+  adopt(std::move(read));
   if (!IsValid()) return;
   AddStandardColours(view_);
   if (background && background->IsValid()) {
@@ -55,17 +54,21 @@ FrameBitmap::~FrameBitmap() {
   GlobalFree(image_);
 }
 
-// What went wrong is told here, on the window thread, in the order the files are taken.
-void FrameBitmap::Adopt(ImageRead read) {
+// What went wrong is kept, for the caller to tell on the window thread in the order the files
+// are taken.
+void FrameBitmap::adopt(ImageRead read) {
   const ReaderPluginCache::Reader& reader = read.reader;
   if (reader.loadError) {
-    const ResString message = FormatText(ResString(textnumber::kNoPlugin).Text(),
-                                         {reader.extension.c_str(), static_cast<long long>(*reader.loadError)});
-    ReportText(MessagesAllowed(), message.Text(), kModule, 360, textnumber::kNoPlugin);
+    if (MessagesAllowed()) {
+      failure_ = Report{textnumber::kNoPlugin,
+                        FormatText(ResString(textnumber::kNoPlugin).Text(),
+                                   {reader.extension.c_str(), static_cast<long long>(*reader.loadError)}),
+                        kModule, 360};
+    }
     return;
   }
   if (!reader.entry) {
-    ReportFailure(MessagesAllowed(), textnumber::kNoReadEntry, kModule, 313);
+    if (MessagesAllowed()) failure_ = Report{textnumber::kNoReadEntry, {}, kModule, 313};
     return;
   }
   HGLOBAL block = read.block;
@@ -77,7 +80,7 @@ void FrameBitmap::Adopt(ImageRead read) {
     block = GlobalFree(block);
   }
   if (!block) {
-    ReportFailure(DebugFlag(), textnumber::kNoImage, kModule, 308);
+    if (DebugFlag()) failure_ = Report{textnumber::kNoImage, {}, kModule, 308};
     return;
   }
   image_ = block;

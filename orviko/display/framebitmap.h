@@ -5,12 +5,14 @@
 
 #include <QImage>
 #include <QSize>
+#include <optional>
 
 #include "orviko/display/colourtable.h"
 #include "orviko/display/dibview.h"
 #include "orviko/display/layermerge.h"
 #include "orviko/display/pixelrect.h"
 #include "orviko/display/readerplugincache.h"
+#include "orviko/model/report.h"
 #include "platform/core/wintypes.h"
 
 class QPainter;
@@ -32,7 +34,7 @@ class FrameBitmap {
   // Reads `path` through the reader plug-in for its extension and prepares it. Pixels of the key
   // colour (white with `whiteKey`, else black) are transparent to the layers: the background
   // shows through them, and the overlay's own key-coloured pixels are not laid over. Failures
-  // leave the bitmap invalid and are reported as far as messages are allowed.
+  // leave the bitmap invalid, with the report that tells them (Failure).
   FrameBitmap(const char* path, const FrameBitmap* overlay, const FrameBitmap* background,
               bool whiteKey);
   // The same for a file already read (perhaps on another thread): the bitmap takes the block.
@@ -42,6 +44,10 @@ class FrameBitmap {
   FrameBitmap& operator=(const FrameBitmap&) = delete;
 
   bool IsValid() const { return image_ != nullptr && view_; }
+  // Why the bitmap is invalid, as the report for whoever reads the file to show: none when it is
+  // valid or nothing is to be told (a reader that is missing is told while messages are
+  // allowed, a file that did not decode only with the debug flag).
+  const std::optional<Report>& Failure() const { return failure_; }
   QSize Size() const { return {view_.width, view_.height}; }
   // The locked PackedDib; null when invalid.
   const BITMAPINFOHEADER* Bits() const { return view_.header; }
@@ -60,7 +66,7 @@ class FrameBitmap {
   HGLOBAL CopyForClipboard() const;
 
  private:
-  void Adopt(ImageRead read);
+  void adopt(ImageRead read);
 
   HGLOBAL image_{nullptr};
   DibView view_;
@@ -68,4 +74,5 @@ class FrameBitmap {
   // Used while this bitmap is a layer: its pixels in the colours of the frames merged with it,
   // kept from one frame to the next.
   mutable LayerMapping layerMapping_;
+  std::optional<Report> failure_;
 };

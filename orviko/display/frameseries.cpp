@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orviko/display/framereadahead.h"
+#include "orviko/display/seriesload.h"
 #include "orviko/display/textfile.h"
 #include "orviko/model/filenames.h"
 #include "orviko/model/memorypool.h"
@@ -14,8 +15,6 @@
 #include "orviko/model/report.h"
 #include "orviko/model/seriesentry.h"
 #include "orviko/model/textnumbers.h"
-#include "orviko/widgets/messagedialog.h"
-#include "orviko/widgets/textbar.h"
 #include "platform/core/paths.h"
 
 namespace {
@@ -46,30 +45,34 @@ ResString frameTitle(const char* titleName, const std::tm& time) {
                     {titleName, time.tm_mday, time.tm_mon + 1, time.tm_hour, time.tm_min});
 }
 
-void askToDeleteDamaged(const std::string& path) {
+void askToDeleteDamaged(const std::string& path, SeriesLoadListener& listener) {
   if (!MessagesAllowed()) return;
   const ResString question = FormatText(ResString(textnumber::kDeleteDamaged).Text(), {path.c_str()});
-  if (MessageDialog(ResString(textnumber::kRejectedCaption).Text(), question.Text(), textnumber::kDeleteDamaged, true,
-                    nullptr)) {
+  if (listener.AskToDeleteDamaged(ResString(textnumber::kRejectedCaption).Text(), question.Text(),
+                                  textnumber::kDeleteDamaged)) {
     std::remove(path.c_str());
   }
+}
+
+// What kept a bitmap from being read, told as it was found.
+void tellFailure(const FrameBitmap& bitmap, SeriesLoadListener& listener) {
+  if (bitmap.Failure()) listener.LoadFailed(*bitmap.Failure());
 }
 
 // "Luetaan tiedostoa: name (k/total)" for each file dealt with.
 class Progress {
  public:
-  Progress(int total, ZEF_Text_Bar* bar) : total_(total), bar_(bar) {}
+  Progress(int total, SeriesLoadListener& listener) : total_(total), listener_(listener) {}
 
   void Step(std::string_view name) {
     ++done_;
-    if (!bar_) return;
-    bar_->SetText(FormatText(ResString(textnumber::kLoadProgress).Text(), {name, done_, total_}).Text());
+    listener_.LoadProgress(FormatText(ResString(textnumber::kLoadProgress).Text(), {name, done_, total_}).Text());
   }
 
  private:
   int total_{0};
   int done_{0};
-  ZEF_Text_Bar* bar_{nullptr};
+  SeriesLoadListener& listener_;
 };
 
 // The path of a layer, empty when the series has none of that kind.
@@ -79,10 +82,11 @@ std::string layerPath(const ResString& name, const ResString& directory) {
 }
 
 std::unique_ptr<FrameBitmap> loadLayer(const ResString& name, FrameReadAhead& reads, bool whiteKey,
-                                       Progress& progress) {
+                                       Progress& progress, SeriesLoadListener& listener) {
   if (*name.Text() == '\0') return nullptr;
   progress.Step(name.Text());
   auto layer = std::make_unique<FrameBitmap>(reads.Take(), nullptr, nullptr, whiteKey);
+  tellFailure(*layer, listener);
   if (!layer->IsValid()) layer.reset();
   return layer;
 }
@@ -116,37 +120,38 @@ std::vector<FrameFile> queueReads(const FrameList& list, const platform::Directo
 }  // namespace
 
 FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, const bool& abort,
-                         ZEF_Text_Bar* progress) {
+                         SeriesLoadListener& listener) {
   const FrameList& list = settings.frames;
   const bool whiteKey = list.colourLayers;
   const int total = CountSelected(list) + (*list.foregroundLayer.Text() ? 1 : 0) +
                     (*list.backgroundLayer.Text() ? 1 : 0);
-  Progress shown(total, progress);
+  Progress shown(total, listener);
   // One listing of the image directory's text files serves every frame: its text is found
   // there without regard to case, with no scan of the directory per file.
   const platform::DirectoryNames texts(platform::ToSlashes(list.imageDirectory.Text()), IsTextFileName);
   FrameReadAhead reads;
   const std::vector<FrameFile> files = queueReads(list, texts, reads);
 
-  const auto overlay = loadLayer(list.foregroundLayer, reads, whiteKey, shown);
-  const auto background = loadLayer(list.backgroundLayer, reads, whiteKey, shown);
+  const auto overlay = loadLayer(list.foregroundLayer, reads, whiteKey, shown, listener);
+  const auto background = loadLayer(list.backgroundLayer, reads, whiteKey, shown, listener);
   for (const FrameFile& file : files) {
     if (abort) break;
     // The safety pool is gone only when memory has run out: stop before using more.
     if (!SafetyPoolHeld()) {
-      ReportFailure(1, textnumber::kOutOfMemory, kModule, 111);
+      listener.LoadFailed({textnumber::kOutOfMemory, {}, kModule, 111});
       break;
     }
     shown.Step(file.entry->fileName.Text());
     std::unique_ptr<FrameBitmap> bitmap(
         new (std::nothrow) FrameBitmap(reads.Take(), overlay.get(), background.get(), whiteKey));
     if (!bitmap) {
-      ReportFailure(1, textnumber::kOutOfMemory, kModule, 132);
+      listener.LoadFailed({textnumber::kOutOfMemory, {}, kModule, 132});
       break;
     }
     if (!bitmap->IsValid()) {
+      tellFailure(*bitmap, listener);
       bitmap.reset();
-      askToDeleteDamaged(file.path);
+      askToDeleteDamaged(file.path, listener);
       continue;
     }
     frames_.push_back({std::move(bitmap), readFrameText(texts, file.entry->fileName.Text()),
@@ -154,7 +159,7 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
   }
 
   if (frames_.empty()) {
-    ReportFailure(1, textnumber::kNoFrames, nullptr, 0);
+    listener.LoadFailed({textnumber::kNoFrames, {}, nullptr, 0});
     return;
   }
   size_ = Frame(1)->Size();

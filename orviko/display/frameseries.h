@@ -13,7 +13,7 @@
 #include "orviko/model/resstring.h"
 
 class QPainter;
-class ZEF_Text_Bar;
+class SeriesLoadListener;
 struct SeriesEntry;
 
 class FrameSeries {
@@ -28,10 +28,10 @@ class FrameSeries {
 
   // Loads the frames of `settings`, newest first, until all are read or `abort` is set (the
   // flag is looked at before each file, and readers let window handlers run while they work).
-  // The progress goes to `progress` when given. Files that do not decode are left out; while
-  // messages are allowed the user is offered to delete each of them.
+  // The progress, the failures and the questions go to `listener`. Files that do not decode are
+  // left out; while messages are allowed the user is offered to delete each of them.
   FrameSeries(const SeriesEntry& settings, const char* titleName, const bool& abort,
-              ZEF_Text_Bar* progress);
+              SeriesLoadListener& listener);
   ~FrameSeries();
   FrameSeries(const FrameSeries&) = delete;
   FrameSeries& operator=(const FrameSeries&) = delete;

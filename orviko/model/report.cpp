@@ -92,3 +92,8 @@ int ReportText(int condition, const char* text, const char* module, int line, in
   const ResString caption(textnumber::kApplicationName);
   return ShowMessage(caption.Text(), message.Text(), number, false) ? 1 : 0;
 }
+
+int ShowReport(const Report& report) {
+  if (*report.text.Text() == '\0') return ReportFailure(1, report.number, report.module, report.line);
+  return ReportText(1, report.text.Text(), report.module, report.line, report.number);
+}

@@ -13,6 +13,18 @@ int ReportFailure(int condition, int number, const char* module, int line);
 // The same for a text the caller composed; `number` is its help context (0 for none).
 int ReportText(int condition, const char* text, const char* module, int line, int number);
 
+// A report made now and shown later by whoever tells the user (a series load's failures): the
+// arguments of ReportText, or of ReportFailure where `text` is empty.
+struct Report {
+  int number{0};
+  ResString text;  // composed by the caller; empty: text `number`
+  const char* module{nullptr};
+  int line{0};
+};
+
+// Shows `report` as ReportFailure or ReportText does when its condition holds; their result.
+int ShowReport(const Report& report);
+
 // The two out-of-memory texts (10323, 10324) are loaded at start-up, before anything can fail,
 // and kept to the end, so that reporting memory exhaustion needs no allocation of its own.
 void PreloadOutOfMemoryTexts();

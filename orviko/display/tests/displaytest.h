@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "orviko/display/seriesload.h"
 #include "orviko/model/memorypool.h"
+#include "orviko/model/messagedisplay.h"
+#include "orviko/model/report.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/processvalues.h"
 #include "orviko/model/resstring.h"
@@ -81,6 +84,19 @@ class MessageLog {
   std::vector<ShownMessage> messages_;
   std::vector<QPointer<QWidget>> seen_;
   QTimer poll_;
+};
+
+// A load without a window: the progress is kept, the question and the failures go where the
+// model's notices go (ShowMessage, ShowReport).
+class RecordedLoad : public SeriesLoadListener {
+ public:
+  void LoadProgress(const char* text) override { progress = text; }
+  bool AskToDeleteDamaged(const char* caption, const char* question, int helpNumber) override {
+    return ShowMessage(caption, question, helpNumber, true);
+  }
+  void LoadFailed(const Report& report) override { ShowReport(report); }
+
+  std::string progress;  // the latest
 };
 
 class DisplayTest : public ::testing::Test {

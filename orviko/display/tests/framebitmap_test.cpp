@@ -9,6 +9,7 @@
 #include "orviko/display/readerplugincache.h"
 #include "orviko/display/tests/dibfixture.h"
 #include "orviko/display/tests/displaytest.h"
+#include "orviko/model/report.h"
 #include "platform/core/globalmem.h"
 
 namespace {
@@ -44,6 +45,11 @@ class FrameBitmapTest : public displaytest::DisplayTest {
     WriteBmp(path, width, height, colours, pixel);
     return path.string();
   }
+  // Tells what kept the file from being read, as a series load does; whether it was read.
+  static bool readAndTell(const FrameBitmap& frame) {
+    if (frame.Failure()) ShowReport(*frame.Failure());
+    return frame.IsValid();
+  }
   static RGBQUAD colourOf(const FrameBitmap& frame, int x, int y) {
     const DibView& view = frame.View();
     return view.colours[view.Row(y)[x]];
@@ -64,8 +70,8 @@ TEST_F(FrameBitmapTest, AnUnreadableFileIsInvalidAndReportedOnlyInDebugMode) {
   testsupport::writeFile(path, "BM this is no bitmap");
   for (bool debug : {false, true}) {
     SetDebug(debug);
-    FrameBitmap frame(path.c_str(), nullptr, nullptr, false);
-    EXPECT_FALSE(frame.IsValid());
+    const FrameBitmap frame(path.c_str(), nullptr, nullptr, false);
+    EXPECT_FALSE(readAndTell(frame));
     EXPECT_EQ(frame.Size(), QSize(0, 0));
   }
   ASSERT_EQ(messages_.Count(), 1);
@@ -79,7 +85,7 @@ TEST_F(FrameBitmapTest, AFileTypeWithoutReaderNamesTheTypeAndTheLoadErrorWhenAll
   testsupport::writeFile(path, "whatever");
   for (bool allowed : {true, false}) {
     SetMessagesAllowed(allowed);
-    EXPECT_FALSE(FrameBitmap(path.c_str(), nullptr, nullptr, false).IsValid());
+    EXPECT_FALSE(readAndTell(FrameBitmap(path.c_str(), nullptr, nullptr, false)));
   }
   ASSERT_EQ(messages_.Count(), 1);
   EXPECT_EQ(messages_.Messages()[0].text,
@@ -90,7 +96,7 @@ TEST_F(FrameBitmapTest, AFileTypeWithoutReaderNamesTheTypeAndTheLoadErrorWhenAll
 TEST_F(FrameBitmapTest, AModuleWithoutTheReadEntryIsReported) {
   // The string library is a loadable module without READIMAGEFILE.
   const ProgramDirectoryWith folder(workspace_.root() / "modules", {"nonepix.so"}, "lauseko.so");
-  EXPECT_FALSE(FrameBitmap("R5121430.NONE", nullptr, nullptr, false).IsValid());
+  EXPECT_FALSE(readAndTell(FrameBitmap("R5121430.NONE", nullptr, nullptr, false)));
   ASSERT_EQ(messages_.Count(), 1);
   EXPECT_EQ(messages_.Messages()[0].text,
             "Virhe kuvanlukijassa:\n Ei lukufunktiota\n Modulissa: BITMAP,\n Rivillä: 313");
@@ -210,7 +216,10 @@ TEST_F(ReaderPluginCacheTest, KeepsTwentyModulesAndForgetsFailedLoads) {
   EXPECT_EQ(cache.Count(), ReaderPluginCache::kMaxModules);
 
   // The full cache is told as a reader that did not load, with error number 0.
-  EXPECT_FALSE(FrameBitmap(ImageRead{cache.ForFile(file(0).c_str())}, nullptr, nullptr, false).IsValid());
+  const FrameBitmap unread(ImageRead{cache.ForFile(file(0).c_str())}, nullptr, nullptr, false);
+  EXPECT_FALSE(unread.IsValid());
+  ASSERT_TRUE(unread.Failure());
+  ShowReport(*unread.Failure());
   ASSERT_EQ(messages_.Count(), 1);
   EXPECT_EQ(messages_.Messages()[0].text,
             "Ei kuvanlukijamodulia tiedostotyypille r0 \n Virhe nro: 0\n Modulissa: BITMAP,\n Rivillä: 360");

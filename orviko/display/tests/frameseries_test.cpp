@@ -9,7 +9,6 @@
 #include "orviko/display/tests/displaytest.h"
 #include "orviko/display/tests/seriesfixture.h"
 #include "orviko/model/seriesentry.h"
-#include "orviko/widgets/textbar.h"
 #include "testsupport/namedpipe.h"
 
 namespace {
@@ -21,10 +20,11 @@ class FrameSeriesTest : public displaytest::DisplayTest {
  protected:
   std::unique_ptr<FrameSeries> load() {
     entry_ = std::make_unique<SeriesEntry>(series_.Id());
-    return std::make_unique<FrameSeries>(*entry_, entry_->description.Text(), abort_, nullptr);
+    return std::make_unique<FrameSeries>(*entry_, entry_->description.Text(), abort_, load_);
   }
 
   SeriesFixture series_{workspace_};
+  displaytest::RecordedLoad load_;
   std::unique_ptr<SeriesEntry> entry_;
   bool abort_{false};
 };
@@ -162,14 +162,13 @@ TEST_F(FrameSeriesTest, QuestionsAndProgressFollowTheFilesInTurn) {
     testsupport::writeFile(path, "BM broken");
     platform::SetFileModificationTime(path.string(), LocalTime(2024, 3, 2));  // its place in time kept
   }
-  ZEF_Text_Bar progress(nullptr, "Message", 0, 0, 350, 30, ZEF_Text_Bar::kSwiss, 20, "");
   std::vector<std::string> progressAtQuestions;
   messages_.AnswerWith([&](const displaytest::ShownMessage&) {
-    progressAtQuestions.push_back(progress.Text());
+    progressAtQuestions.push_back(load_.progress);
     return false;  // keep the file
   });
   SeriesEntry entry(series_.Id());
-  FrameSeries frames(entry, "Satelliitti", abort_, &progress);
+  FrameSeries frames(entry, "Satelliitti", abort_, load_);
   ASSERT_EQ(frames.Count(), 27);
   ASSERT_EQ(messages_.Count(), 3);
   const int order[] = {27, 14, 3};
@@ -208,11 +207,10 @@ TEST_F(FrameSeriesTest, LayersAreMergedIntoEveryFrameAndCountedInTheProgress) {
     const auto path = series_.ImageDir() / series_.FrameName(i);
     displaytest::WriteBmp(path, 2, 1, {white, red, green}, [](int, int) { return BYTE{0}; });
   }
-  ZEF_Text_Bar progress(nullptr, "Message", 0, 0, 350, 30, ZEF_Text_Bar::kSwiss, 20, "");
   SeriesEntry entry(series_.Id());
-  FrameSeries frames(entry, "Satelliitti", abort_, &progress);
+  FrameSeries frames(entry, "Satelliitti", abort_, load_);
   ASSERT_EQ(frames.Count(), 3);
-  EXPECT_STREQ(progress.Text(), "Luetaan tiedostoa: S9010000.BMP (5/5)");
+  EXPECT_EQ(load_.progress, "Luetaan tiedostoa: S9010000.BMP (5/5)");
   for (int n = 1; n <= 3; ++n) {
     const DibView& view = frames.Frame(n)->View();
     EXPECT_EQ(view.colours[view.Row(0)[0]].rgbRed, 250) << n;    // the map under the white
