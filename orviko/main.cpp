@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "orviko/animation/displaymethod.h"
 #include "orviko/app/zefapp.h"
-#include "orviko/display/displaymethod.h"
 #include "orviko/model/memorypool.h"
 #include "orviko/model/processvalues.h"
 #include "orviko/model/report.h"

@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "benchmarks/support/displayworkspace.h"
-#include "orviko/display/animator.h"
-#include "orviko/display/animatorhost.h"
-#include "orviko/display/frameseries.h"
+#include "orviko/animation/animator.h"
+#include "orviko/animation/animatorhost.h"
+#include "orviko/frames/frameseries.h"
 #include "orviko/model/filenames.h"
 #include "orviko/model/imagelist.h"
 #include "orviko/model/resstring.h"

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "orviko/animation/animator.h"
 #include "orviko/dialogs/aboutdialog.h"
 #include "orviko/dialogs/animationfiledialog.h"
 #include "orviko/dialogs/fetchdialog.h"
@@ -22,7 +23,6 @@
 #include "orviko/dialogs/settingsdialog.h"
 #include "orviko/dialogs/speeddialog.h"
 #include "orviko/dialogs/textwindow.h"
-#include "orviko/display/animator.h"
 #include "orviko/model/commandnumbers.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/profilefile.h"

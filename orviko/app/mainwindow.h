@@ -9,8 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "orviko/animation/animatorhost.h"
 #include "orviko/app/zefapp.h"
-#include "orviko/display/animatorhost.h"
 #include "orviko/fetch/fetchcycle.h"
 #include "orviko/fetch/fetchhost.h"
 #include "orviko/model/modeflags.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "orviko/app/tests/mainwindowtest.h"
-#include "orviko/display/frameseries.h"
+#include "orviko/frames/frameseries.h"
 #include "orviko/widgets/arrivalnotice.h"
 
 namespace {

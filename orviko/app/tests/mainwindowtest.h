@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "orviko/animation/animator.h"
 #include "orviko/app/mainwindow.h"
-#include "orviko/display/animator.h"
-#include "orviko/display/frameseries.h"
+#include "orviko/frames/frameseries.h"
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
 #include "orviko/model/seriesentry.h"

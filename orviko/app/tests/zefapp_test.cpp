@@ -21,10 +21,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "orviko/animation/animator.h"
 #include "orviko/app/mainwindow.h"
 #include "orviko/app/zefapp.h"
-#include "orviko/display/animator.h"
-#include "orviko/display/frameseries.h"
+#include "orviko/frames/frameseries.h"
 #include "orviko/model/memorypool.h"
 #include "orviko/model/processvalues.h"
 #include "orviko/model/report.h"
