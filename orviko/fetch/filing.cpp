@@ -103,15 +103,6 @@ std::vector<std::string> arrivedFiles(const std::string& download) {
   return names;
 }
 
-// An arrival open for reading: never through a link, never waiting on anything that is not a
-// regular file.
-platform::FileDescriptor openArrival(const std::string& path) {
-  platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  struct stat info {};
-  if (fd && (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) return platform::FileDescriptor();
-  return fd;
-}
-
 bool stillBeingWritten(int fd) { return platform::StillBeingWritten(fd, std::time(nullptr)); }
 
 // A failure that a later pass may not meet again (a full or read-only disk, a lack of
@@ -223,7 +214,7 @@ class FilingPass {
   void fileNamed(const std::string& name) {
     const std::string path = inDownload(name);
     {
-      const platform::FileDescriptor fd = openArrival(path);
+      const platform::FileDescriptor fd = platform::OpenInputFile(path, platform::LinkAtName::Refuse);
       if (!fd || stillBeingWritten(fd.get())) return;
     }
     const char letter = name[0];
@@ -248,9 +239,7 @@ class FilingPass {
       if (!filed && passingFailure(errno)) return;
     }
     // Once opened a wrapped file goes, unless its content has taken its very name.
-    struct stat opened {}, now {};
-    const bool replaced = fstat(arrival->file.get(), &opened) == 0 && ::lstat(path.c_str(), &now) == 0 &&
-                          (opened.st_dev != now.st_dev || opened.st_ino != now.st_ino);
+    const bool replaced = platform::NameTakenByAnotherFile(path, arrival->file.get());
     arrival->file.close();
     if (!replaced) ::unlink(path.c_str());
   }
@@ -325,7 +314,8 @@ void RecordLastFile(char letter, std::string_view path) {
 
 std::optional<WrappedArrival> OpenWrappedFile(std::string_view directory, std::string_view name) {
   WrappedArrival arrival;
-  arrival.file = openArrival(JoinPath(directory, name).Text());
+  // Never through a link: the name comes from the service.
+  arrival.file = platform::OpenInputFile(JoinPath(directory, name).Text(), platform::LinkAtName::Refuse);
   struct stat info {};
   if (!arrival.file || fstat(arrival.file.get(), &info) != 0 || stillBeingWritten(arrival.file.get()))
     return std::nullopt;

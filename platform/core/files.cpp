@@ -267,20 +267,27 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-FileDescriptor OpenInputFile(const std::string& path) {
+FileDescriptor OpenInputFile(const std::string& path, LinkAtName link) {
   // The stat first keeps a device from being opened at all (opening some has effects); the
   // fstat after the open checks the file actually opened. O_NONBLOCK only keeps the open from
   // waiting for a pipe's writer; on the regular file that is kept it changes nothing.
   const auto refuse = [](const struct stat& info) {
     if (S_ISREG(info.st_mode)) return false;
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    errno = S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return true;
   };
+  const bool follow = link == LinkAtName::Follow;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || refuse(info)) return {};
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0 || refuse(info)) return {};
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
   if (!fd || ::fstat(fd.get(), &info) != 0 || refuse(info)) return {};
   return fd;
+}
+
+bool NameTakenByAnotherFile(const std::string& path, int fd) {
+  struct stat opened {}, named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino);
 }
 
 std::FILE* OpenInputStream(const std::string& path) {

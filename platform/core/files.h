@@ -56,12 +56,21 @@ bool ReadAll(int fd, std::string& bytes);
 // Writes every byte, continuing after short writes and interruptions.
 bool WriteAll(int fd, std::string_view bytes);
 
+// What an input file's name may be: a link followed to the file it leads to (the caller's own
+// files), or refused (a file named by outside input, such as an arrival in the download
+// directory), with errno ELOOP. The directories on the way are followed either way.
+enum class LinkAtName { Follow, Refuse };
+
 // Opens an input file for reading without ever blocking: the file is opened non-blocking and
 // without becoming the controlling terminal, and only a regular file is kept (a link to one
-// is followed). A named pipe, a device, a socket or a directory is refused with errno EINVAL
-// (EISDIR for a directory) before anything waits for it. The descriptor is blocking again,
-// close-on-exec and at offset 0.
-FileDescriptor OpenInputFile(const std::string& path);
+// is followed or refused as `link` says). A named pipe, a device, a socket or a directory is
+// refused with errno EINVAL (EISDIR for a directory) before anything waits for it. The
+// descriptor is blocking again, close-on-exec and at offset 0.
+FileDescriptor OpenInputFile(const std::string& path, LinkAtName link = LinkAtName::Follow);
+// Whether the name `path` (a link there not followed) now stands for another file than the one
+// open as `fd`: one that took the name after the file was opened. False when either cannot be
+// looked at.
+bool NameTakenByAnotherFile(const std::string& path, int fd);
 // The same as a stdio stream opened "rb"; nullptr on failure (errno as above).
 std::FILE* OpenInputStream(const std::string& path);
 // The whole contents of a regular file (opened as OpenInputFile does).
