@@ -301,7 +301,7 @@ double ProcessorSeconds() {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void Playback(benchmark::State& state, const char* view) {
+void PlayFrames(benchmark::State& state, const char* view) {
   WriteSettings(std::string(kLayers) + "Auto=1\nViive=0\n" + view);
   CountingHost host;
   host.show();
@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
   repeated(benchmark::RegisterBenchmark("draw_zoom8_size2", DrawZoomed), benchmark::kMicrosecond);
   repeated(benchmark::RegisterBenchmark("qt_drawimage_rgb32", QtDrawImage), benchmark::kMicrosecond);
   for (const auto& [name, view] : {std::pair{"playback_640x480", ""}, std::pair{"playback_zoom8_size2", "Zoom=8\nKoko=2\n"}})
-    benchmark::RegisterBenchmark(name, Playback, view)
+    benchmark::RegisterBenchmark(name, PlayFrames, view)
         ->UseManualTime()
         ->Iterations(1)
         ->Repetitions(3)

@@ -1,41 +1,34 @@
 // The animation window (window class ZEFAppAnimator): the picture area of the main window. It
-// owns the series being shown, plays its frames forwards or backwards on a timer, steps through
-// them on command, keeps the caption under the picture up to date, opens and closes the second
-// display window and the text window, reloads the series by itself when new images of it have
-// arrived, and pops up arriving bulletins.
+// owns the series being shown and coordinates the parts that do the work: the series load with
+// its wait window, the playback, the picture with its zoom and palette, the second display and
+// text windows, the bulletins, and the loop saved as an animated GIF. It keeps the caption
+// under the picture up to date and reloads the series by itself when new images of it arrive.
 #pragma once
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "orviko/animation/animationpicture.h"
+#include "orviko/animation/bulletinwindows.h"
+#include "orviko/animation/companionwindows.h"
+#include "orviko/animation/playback.h"
 #include "orviko/dialogs/picturesource.h"
-#include "orviko/dialogs/seconddisplay.h"
-#include "orviko/dialogs/textwindow.h"
 #include "orviko/model/resstring.h"
 
 class AnimatorHost;
 class FrameSeries;
-class bordlg_ZEF;
 class ZEF_Text_Bar;
 struct SeriesEntry;
 
-// The time from one playback step to the next: the series' interval, but no less than one
-// refresh of the display (`refreshRate` in Hz, 0 when the display does not tell), since no
-// screen shows frames faster; an interval of 0 plays at the display's pace.
-int PlaybackStepInterval(int intervalMs, double refreshRate);
-
-class ZEFAppAnimator : public QWidget, public PictureSource {
+class ZEFAppAnimator : public QWidget, public PictureSource, private PlaybackFrames {
   Q_OBJECT
 
  public:
   // Playback timer identifiers, also the playback directions.
-  static constexpr int kForwards = 1;
-  static constexpr int kBackwards = 2;
+  static constexpr int kForwards = Playback::kForwards;
+  static constexpr int kBackwards = Playback::kBackwards;
 
   // A child of `parent` (the main window, which `host` speaks for) that shows `startSeries`,
   // or [Asetukset] Aloitus when that is empty, once the event loop runs. `statusBar` is the
@@ -52,15 +45,15 @@ class ZEFAppAnimator : public QWidget, public PictureSource {
   // Lists the series' directory again and loads it without messages.
   void ReloadSeries();
   // A file the fetch has delivered: marks a reload when it belongs to the shown series, and
-  // pops up a bulletin (A or B text product) when [Asetukset] Viesti allows.
+  // pops up a bulletin when [Asetukset] Viesti allows.
   void NewFileArrived(const char* name);
 
   void StartPlayback(int direction);
   void StopPlayback();
-  void FirstFrame();
-  void LastFrame();
-  int PrevFrame();
-  int NextFrame();
+  void FirstFrame() override;
+  void LastFrame() override;
+  int PrevFrame() override;
+  int NextFrame() override;
   // 1 or 2 sets the window size factor, -1 toggles it; returns the factor.
   int SetWindowSize(int type);
   // Values above 30000 are ignored.
@@ -89,51 +82,46 @@ class ZEFAppAnimator : public QWidget, public PictureSource {
   bool CommandChecked(int command) const;
 
   bool IsBusy() const { return busy_; }
-  int PlaybackDirection() const { return timer_; }
+  int PlaybackDirection() const { return playback_.Direction(); }
   const FrameSeries* Series() const { return series_.get(); }
   const SeriesEntry& Settings() const { return *settings_; }
   const AnimationPicture& Picture() const { return picture_; }
-  SecondDisplayWindow* SecondWindow() const;
-  TextWindow* TextWindowShown() const;
+  SecondDisplayWindow* SecondWindow() const { return companions_.Second(); }
+  TextWindow* TextWindowShown() const { return companions_.Text(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  void SetupWindow(const std::string& startSeries);
-  void ShowCurrentFrame();
-  void PlaybackStep(int id);
-  void ReloadCheck();
-  void ArmPlayback(int id);
-  void ZoomInAt(QPoint windowPoint);
-  void ZoomOut();
-  void RepaintPictures();
-  void ChildClosing(QWidget* window);
-  void ShowBulletin(const char* name);
-  void PaintInto(QPainter& painter, QSize client, int frame, int scale);
-  QImage PresentLook();
-  bool Ignored() const;
-  void Post(int command, int detail);
-  void PostPictureSize();
-  void SetStatus(const ResString& text);
+  // PlaybackFrames: steps wait while the window is busy or disabled.
+  bool StepsHeld() const override { return busy_ || !isEnabled(); }
+  int FrameCount() const override;
+  int StepInterval() const override;
+
+  void setupWindow(const std::string& startSeries);
+  void showCurrentFrame();
+  void reloadCheck();
+  void zoomInAt(QPoint windowPoint);
+  void zoomOut();
+  void repaintPictures();
+  void childClosing(QWidget* window);
+  void paintInto(QPainter& painter, QSize client, int frame, int scale);
+  QImage presentLook();
+  void post(int command, int detail);
+  void postPictureSize();
+  void setStatus(const ResString& text);
 
   AnimatorHost& host_;
   ZEF_Text_Bar* statusBar_{nullptr};
   std::unique_ptr<SeriesEntry> settings_;
   std::unique_ptr<FrameSeries> series_;
   AnimationPicture picture_;
+  Playback playback_{*this};
+  CompanionWindows companions_;
+  BulletinWindows bulletins_{this};
   bool busy_{false};
   bool closed_{false};  // the window agreed to close: what a load queued must not run
-  int timer_{0};  // 0 stopped, else the playback direction
-  int previousStep_{-1};
-  int lastStep_{-2};
   bool reloadPending_{false};
-  bool abort_{false};
-  QTimer playbackTimer_;
-  int playbackTimerId_{0};
   QTimer reloadTimer_;
-  QPointer<SecondDisplayWindow> secondWindow_;
-  QPointer<TextWindow> textWindow_;
-  std::map<std::string, QPointer<bordlg_ZEF>> bulletins_;  // open bulletin windows by folded file name
 };

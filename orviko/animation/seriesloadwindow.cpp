@@ -4,22 +4,11 @@
 #include "orviko/model/report.h"
 #include "orviko/model/textnumbers.h"
 #include "orviko/widgets/messagedialog.h"
-#include "orviko/widgets/messagewindow.h"
 #include "orviko/widgets/textbar.h"
 
 SeriesLoadWindow::SeriesLoadWindow(QWidget* mainWindow, ZEF_Text_Bar* statusBar)
-    : mainWindow_(mainWindow), progress_(statusBar) {
-  if (MessagesAllowed()) {
-    // Without an owner: disabling the main window below must not disable its Cancel button.
-    wait_ = std::make_unique<MessageWindow>(nullptr, ResString(textnumber::kReadingImages).Text(), true,
-                                            [this] { abort_ = true; });
-    wait_->show();
-    progress_ = wait_->TextBar();
-  }
-  mainWindow_->setEnabled(false);
-}
-
-SeriesLoadWindow::~SeriesLoadWindow() { mainWindow_->setEnabled(true); }
+    : wait_(mainWindow, textnumber::kReadingImages, MessagesAllowed()),
+      progress_(wait_.TextBar() ? wait_.TextBar() : statusBar) {}
 
 void SeriesLoadWindow::LoadProgress(const char* text) {
   if (progress_) progress_->SetText(text);

@@ -18,11 +18,9 @@
 #include "orviko/dialogs/animationfiledialog.h"
 #include "orviko/dialogs/fetchdialog.h"
 #include "orviko/dialogs/productcataloguedialog.h"
-#include "orviko/dialogs/seconddisplay.h"  // animator.h's window accessors need the complete types
 #include "orviko/dialogs/selectseriesdialog.h"
 #include "orviko/dialogs/settingsdialog.h"
 #include "orviko/dialogs/speeddialog.h"
-#include "orviko/dialogs/textwindow.h"
 #include "orviko/model/commandnumbers.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/profilefile.h"

@@ -51,8 +51,6 @@ constexpr KindRule kKindRules[] = {
     {WrappedKind::Update, Destination::Updates, '_', false},
 };
 
-// 'A' and 'B' are always filed when they come directly named, series or not.
-constexpr const char* kAlwaysFiledLetters = "AB";
 // Two seconds are added to a file's time: its DOS time may have been rounded down.
 constexpr std::time_t kRecordedTimeAhead = 2;
 // A settings or product file is read from the download directory under a name that the
@@ -218,8 +216,8 @@ class FilingPass {
       if (!fd || stillBeingWritten(fd.get())) return;
     }
     const char letter = name[0];
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (FindSeriesByLetter(letter) == 0 && std::strchr(kAlwaysFiledLetters, upper) == nullptr) {
+    // The bulletins are filed when they come directly named, series or not.
+    if (FindSeriesByLetter(letter) == 0 && !IsBulletinLetter(letter)) {
       dropUnfiled(letter, path);
       return;
     }

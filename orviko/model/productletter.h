@@ -11,6 +11,10 @@ inline bool IsProductLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// 'A' and 'B' (any case) name the service's bulletins: text products that are always asked for
+// and filed, series or not, and shown as they arrive.
+inline bool IsBulletinLetter(char c) { return c == 'A' || c == 'a' || c == 'B' || c == 'b'; }
+
 // "Hakemisto" + "." + the letter: the product's retention and fetching settings.
 inline ResString LetterSection(char letter) {
   ResString section(static_cast<int>(profilename::kDirectorySectionPrefix));
