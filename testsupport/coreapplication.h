@@ -1,19 +1,21 @@
-// The one QCoreApplication of a test executable whose code has no windows (the model, the fetch
-// cycle), made when a test first needs it: its event loop runs timers, queued calls and the
-// message hook's dispatching.
+// The one application object of a test executable, made when a test first needs it and left
+// alive until the process ends (windows that tests leave behind are destroyed first). Code
+// without windows (the model, the fetch cycle, the frame pipeline) runs on the core application.
 #pragma once
 
 #include <QCoreApplication>
 
 namespace testsupport {
 
-// Left alive until the process ends.
-inline QCoreApplication& CoreApplication() {
+template <class Application>
+Application& TestApplication() {
   static int argc = 1;
   static char name[] = "pilvikko-test";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  static Application* app = new Application(argc, argv);
   return *app;
 }
+
+inline QCoreApplication& CoreApplication() { return TestApplication<QCoreApplication>(); }
 
 }  // namespace testsupport

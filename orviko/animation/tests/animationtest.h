@@ -20,31 +20,15 @@
 
 namespace animationtest {
 
-struct ShownMessage {
-  std::string caption;
-  std::string text;
-};
+using ShownMessage = modeltest::ShownMessage;
 
-// Every message dialog that opens while the log lives, in order. Each is answered with OK,
-// or with Cancel where `answer` says no.
-class MessageLog {
+// Every message dialog that opens while the log lives, in order.
+class MessageLog : public modeltest::ShownMessages {
  public:
-  using Answer = std::function<bool(const ShownMessage&)>;
-
   MessageLog() {
     testsupport::GuiApplication();
     QObject::connect(&poll_, &QTimer::timeout, [this] { takeNewDialogs(); });
     poll_.start(2);
-  }
-  void AnswerWith(Answer answer) { answer_ = std::move(answer); }
-
-  const std::vector<ShownMessage>& Messages() const { return messages_; }
-  int Count() const { return static_cast<int>(messages_.size()); }
-  // How many messages so far held `part`.
-  int CountHolding(const std::string& part) const {
-    int n = 0;
-    for (const ShownMessage& m : messages_) n += m.text.find(part) != std::string::npos;
-    return n;
   }
 
  private:
@@ -57,10 +41,7 @@ class MessageLog {
       auto* dialog = qobject_cast<platform::TemplateDialog*>(window);
       if (!dialog || !dialog->isVisible() || !dialog->isModal() || known(dialog)) continue;
       seen_.emplace_back(dialog);
-      ShownMessage message{dialog->windowTitle().toStdString(),
-                           dialog->GetDlgItemText(kMessageText)};
-      messages_.push_back(message);
-      const bool ok = !answer_ || answer_(message);
+      const bool ok = record({dialog->windowTitle().toStdString(), dialog->GetDlgItemText(kMessageText)});
       if (QAbstractButton* button = dialog->button(ok ? kOk : kCancel)) button->click();
     }
   }
@@ -70,8 +51,6 @@ class MessageLog {
     return false;
   }
 
-  Answer answer_;
-  std::vector<ShownMessage> messages_;
   std::vector<QPointer<QWidget>> seen_;
   QTimer poll_;
 };

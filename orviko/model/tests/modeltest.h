@@ -51,30 +51,14 @@ struct ShownBox {
   std::string text;
 };
 
-// The display of the model's notices and questions while it lives: every message dialog and
-// plain box it is asked to show, in order. Questions are answered with OK unless `AnswerWith`
+// The messages shown while a test runs, in order, each answered with OK unless `AnswerWith`
 // says otherwise.
-class RecordedMessages : public MessageDisplay {
+class ShownMessages {
  public:
   using Answer = std::function<bool(const ShownMessage&)>;
 
-  RecordedMessages() { SetMessageDisplay(this); }
-  ~RecordedMessages() override { SetMessageDisplay(nullptr); }
-  RecordedMessages(const RecordedMessages&) = delete;
-  RecordedMessages& operator=(const RecordedMessages&) = delete;
-
-  bool Message(const char* caption, const char* text, int helpNumber, bool withCancel) override {
-    messages_.push_back({caption, text, helpNumber, withCancel});
-    return !answer_ || answer_(messages_.back());
-  }
-  bool Box(PlainBox kind, const char* caption, const char* text) override {
-    boxes_.push_back({kind, caption, text});
-    return true;
-  }
-
   void AnswerWith(Answer answer) { answer_ = std::move(answer); }
   const std::vector<ShownMessage>& Messages() const { return messages_; }
-  const std::vector<ShownBox>& Boxes() const { return boxes_; }
   int Count() const { return static_cast<int>(messages_.size()); }
   // How many messages so far held `part`.
   int CountHolding(const std::string& part) const {
@@ -83,9 +67,37 @@ class RecordedMessages : public MessageDisplay {
     return n;
   }
 
+ protected:
+  // Records a message shown; true when it is answered with OK.
+  bool record(ShownMessage message) {
+    messages_.push_back(std::move(message));
+    return !answer_ || answer_(messages_.back());
+  }
+
  private:
   Answer answer_;
   std::vector<ShownMessage> messages_;
+};
+
+// The display of the model's notices and questions while it lives: every message dialog and
+// plain box it is asked to show.
+class RecordedMessages : public MessageDisplay, public ShownMessages {
+ public:
+  RecordedMessages() { SetMessageDisplay(this); }
+  ~RecordedMessages() override { SetMessageDisplay(nullptr); }
+  RecordedMessages(const RecordedMessages&) = delete;
+  RecordedMessages& operator=(const RecordedMessages&) = delete;
+
+  bool Message(const char* caption, const char* text, int helpNumber, bool withCancel) override {
+    return record({caption, text, helpNumber, withCancel});
+  }
+  bool Box(PlainBox kind, const char* caption, const char* text) override {
+    boxes_.push_back({kind, caption, text});
+    return true;
+  }
+  const std::vector<ShownBox>& Boxes() const { return boxes_; }
+
+ private:
   std::vector<ShownBox> boxes_;
 };
 
