@@ -14,6 +14,7 @@
 #include "orviko/model/memorypool.h"
 #include "orviko/model/processvalues.h"
 #include "orviko/model/report.h"
+#include "orviko/model/reportnumbers.h"
 #include "orviko/model/resstring.h"
 #include "orviko/model/textnumbers.h"
 #include "orviko/resources/commandhelp.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   platform::LoadQtTranslations();
 
   PreloadOutOfMemoryTexts();
-  ReportFailure(!ReserveSafetyPool(), textnumber::kOutOfMemory, "ZEFAPP", 165);
+  ReportFailure(!ReserveSafetyPool(), textnumber::kOutOfMemory, "ZEFAPP", reportnumber::kSafetyPoolAtStart);
   if (!ReserveSafetyPool()) return kExitNoSafetyPool;
 
   // The dialogs and buttons take the package's look before the first of them is made.

@@ -10,6 +10,7 @@
 #include "orviko/frames/frameseries.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/report.h"
+#include "orviko/model/reportnumbers.h"
 #include "orviko/model/textnumbers.h"
 #include "platform/core/globalmem.h"
 
@@ -38,7 +39,7 @@ void AnimationPicture::Prepare(QSize frameSize, int zoom, int zoomX, int zoomY) 
     buffer_.emplace(frameSize);
     if (!buffer_->IsValid()) {
       buffer_.reset();
-      ReportFailure(1, textnumber::kOutOfMemory, kModule, 180);
+      ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForZoomBuffer);
     }
   }
   zoom_.Reset(frameSize.width(), frameSize.height());

@@ -23,6 +23,7 @@
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
 #include "orviko/model/report.h"
+#include "orviko/model/reportnumbers.h"
 #include "orviko/model/seriesentry.h"
 #include "orviko/model/textnumbers.h"
 #include "orviko/widgets/textbar.h"
@@ -75,7 +76,7 @@ void ZEFAppAnimator::setupWindow(const std::string& startSeries) {
   }
   std::unique_ptr<SeriesEntry> entry(new (std::nothrow) SeriesEntry(id.Text()));
   if (!entry) {
-    ReportFailure(1, textnumber::kOutOfMemory, kModule, 1402);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForStartSettings);
     return;
   }
   LoadSeries(entry.get());
@@ -103,7 +104,7 @@ bool ZEFAppAnimator::LoadSeries(const SeriesEntry* settings) {
   }
 
   picture_.Prepare(PictureSize(), settings_->zoom, settings_->zoomX, settings_->zoomY);
-  if (!series_) ReportFailure(1, textnumber::kOutOfMemory, kModule, 474);
+  if (!series_) ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForFrames);
   picture_.DropPicture();
   picture_.SetPalette(palette);
   RealizeOwnPalette();
@@ -129,7 +130,7 @@ void ZEFAppAnimator::SelectSeries(int flag) {
   if (playing) host_.Command(commandnumber::kLastFrame, kFromAnimator);
   std::unique_ptr<SeriesEntry> copy(new (std::nothrow) SeriesEntry(*settings_));
   if (!copy) {
-    ReportFailure(1, textnumber::kOutOfMemory, kModule, 541);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForSelectCopy);
     return;
   }
   if (host_.RunSelectSeriesDialog(*copy, flag) == commandnumber::kOk) {
@@ -146,7 +147,7 @@ void ZEFAppAnimator::SelectSeries(int flag) {
 void ZEFAppAnimator::ReloadSeries() {
   std::unique_ptr<SeriesEntry> copy(new (std::nothrow) SeriesEntry(*settings_));
   if (!copy) {
-    ReportFailure(1, textnumber::kOutOfMemory, kModule, 616);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForReloadCopy);
     return;
   }
   copy->Refresh();
@@ -268,7 +269,7 @@ void ZEFAppAnimator::ToggleSecondWindow(bool closed) {
     return;
   }
   if (closed) {
-    ReportFailure(1, textnumber::kInternalError, kModule, 1460);
+    ReportFailure(1, textnumber::kInternalError, kModule, reportnumber::kSecondWindowNotOpen);
     return;
   }
   SecondDisplayWindow& opened = companions_.OpenSecond(PictureSize());
@@ -288,7 +289,7 @@ void ZEFAppAnimator::ToggleTextWindow(bool closed) {
     return;
   }
   if (closed) {
-    ReportFailure(1, textnumber::kInternalError, kModule, 1529);
+    ReportFailure(1, textnumber::kInternalError, kModule, reportnumber::kTextWindowNotOpen);
     return;
   }
   TextWindow& opened = companions_.OpenText(section);

@@ -22,6 +22,7 @@
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
 #include "orviko/model/report.h"
+#include "orviko/model/reportnumbers.h"
 #include "orviko/model/textnumbers.h"
 #include "platform/core/paths.h"
 
@@ -125,7 +126,7 @@ void ApplyRetention(const ImageStore& store, const char* target) {
   try {
     records.reserve(kMaxImageFiles + 1);
   } catch (const std::bad_alloc&) {
-    ReportFailure(1, textnumber::kOutOfMemory, kModule, 351);
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForListing);
     return;
   }
   const std::time_t now = store.Now();

@@ -7,6 +7,7 @@
 #include "orviko/frames/readerplugincache.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/processvalues.h"
+#include "orviko/model/reportnumbers.h"
 #include "orviko/model/resstring.h"
 #include "orviko/model/textnumbers.h"
 #include "platform/core/globalmem.h"
@@ -63,12 +64,12 @@ void FrameBitmap::adopt(ImageRead read) {
       failure_ = Report{textnumber::kNoPlugin,
                         FormatText(ResString(textnumber::kNoPlugin).Text(),
                                    {reader.extension.c_str(), static_cast<long long>(*reader.loadError)}),
-                        kModule, 360};
+                        kModule, reportnumber::kNoReaderModule};
     }
     return;
   }
   if (!reader.entry) {
-    if (MessagesAllowed()) failure_ = Report{textnumber::kNoReadEntry, {}, kModule, 313};
+    if (MessagesAllowed()) failure_ = Report{textnumber::kNoReadEntry, {}, kModule, reportnumber::kNoReadEntry};
     return;
   }
   HGLOBAL block = read.block;
@@ -80,7 +81,7 @@ void FrameBitmap::adopt(ImageRead read) {
     block = GlobalFree(block);
   }
   if (!block) {
-    if (DebugFlag()) failure_ = Report{textnumber::kNoImage, {}, kModule, 308};
+    if (DebugFlag()) failure_ = Report{textnumber::kNoImage, {}, kModule, reportnumber::kNoImageRead};
     return;
   }
   image_ = block;

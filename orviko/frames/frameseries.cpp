@@ -13,6 +13,7 @@
 #include "orviko/model/memorypool.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/report.h"
+#include "orviko/model/reportnumbers.h"
 #include "orviko/model/seriesentry.h"
 #include "orviko/model/textnumbers.h"
 #include "platform/core/paths.h"
@@ -138,14 +139,14 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
     if (abort) break;
     // The safety pool is gone only when memory has run out: stop before using more.
     if (!SafetyPoolHeld()) {
-      listener.LoadFailed({textnumber::kOutOfMemory, {}, kModule, 111});
+      listener.LoadFailed({textnumber::kOutOfMemory, {}, kModule, reportnumber::kSafetyPoolGoneWhileLoading});
       break;
     }
     shown.Step(file.entry->fileName.Text());
     std::unique_ptr<FrameBitmap> bitmap(
         new (std::nothrow) FrameBitmap(reads.Take(), overlay.get(), background.get(), whiteKey));
     if (!bitmap) {
-      listener.LoadFailed({textnumber::kOutOfMemory, {}, kModule, 132});
+      listener.LoadFailed({textnumber::kOutOfMemory, {}, kModule, reportnumber::kNoRoomForFrame});
       break;
     }
     if (!bitmap->IsValid()) {

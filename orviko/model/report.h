@@ -6,8 +6,9 @@
 
 // Nothing when `condition` is 0 (returns 0). Otherwise shows text `number` through ReportText,
 // with `number` as the message's help context. `module` is the checking module's name ("ZEFAPP",
-// "PROFILE", ...) or null for a plain notice; `line` is the line of the check. Texts 10323 and
-// 10324 end the program with that exit status. Returns 1 when the user answered OK.
+// "PROFILE", ...) or null for a plain notice; `line` is the report's number that the message
+// shows after the module (reportnumbers.h names them), not a line of these files. Texts 10323
+// and 10324 end the program with that exit status. Returns 1 when the user answered OK.
 int ReportFailure(int condition, int number, const char* module, int line);
 
 // The same for a text the caller composed; `number` is its help context (0 for none).

@@ -10,6 +10,7 @@
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
 #include "orviko/model/report.h"
+#include "orviko/model/reportnumbers.h"
 #include "orviko/model/textnumbers.h"
 
 namespace pn = profilename;
@@ -34,7 +35,7 @@ bool slotsConsistent(const FrameList& list) {
 int walkableCount(const FrameList& list) { return std::clamp(list.count, 0, kMaxImageFiles); }
 
 void checkSlots(const FrameList& list) {
-  ReportFailure(!slotsConsistent(list), textnumber::kInternalError, kModule, __LINE__);
+  ReportFailure(!slotsConsistent(list), textnumber::kInternalError, kModule, reportnumber::kBrokenFrameList);
 }
 
 // The path less its "./", base directory and "/": the part the series section stores.
