@@ -4,7 +4,7 @@
 
 namespace telvari {
 
-bool TemporaryFile::create() {
+bool ReceivedFile::create() {
   close();
   file_ = platform::CreateFileAt(kTemporaryFileName);
   failed_ = !file_;
@@ -14,19 +14,19 @@ bool TemporaryFile::create() {
   return !failed_;
 }
 
-bool TemporaryFile::write(std::string_view bytes) {
+bool ReceivedFile::write(std::string_view bytes) {
   const bool written = file_.Write(bytes);
   if (!written) failed_ = true;
   return written;
 }
 
-void TemporaryFile::close() {
+void ReceivedFile::close() {
   if (file_) file_.Commit(platform::ExistingFile::Replace);
 }
 
-void TemporaryFile::discard() { file_.Discard(); }
+void ReceivedFile::discard() { file_.Discard(); }
 
-bool TemporaryFile::moveInto(const std::string& directory, const std::string& name,
+bool ReceivedFile::moveInto(const std::string& directory, const std::string& name,
                              std::optional<std::time_t> time) {
   if (time && !file_.SetTimes(*time)) {
     close();

@@ -16,12 +16,12 @@ namespace telvari {
 
 inline constexpr const char* kTemporaryFileName = "xfer.tmp";
 
-class TemporaryFile {
+class ReceivedFile {
  public:
-  TemporaryFile() = default;
-  ~TemporaryFile() { close(); }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ReceivedFile() = default;
+  ~ReceivedFile() { close(); }
+  ReceivedFile(const ReceivedFile&) = delete;
+  ReceivedFile& operator=(const ReceivedFile&) = delete;
 
   // Starts a new file; an old "xfer.tmp" goes, as truncating it would have emptied it. A link,
   // a directory or anything else but a regular file standing at "xfer.tmp" is left alone and

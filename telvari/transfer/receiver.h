@@ -53,7 +53,7 @@ class Receiver {
   protocol::Packet packet_;
   bool echo_{false};
 
-  TemporaryFile file_;
+  ReceivedFile file_;
   std::string targetName_;  // in the download directory; empty when the header's is unusable
   std::uint64_t size_{0};
   std::uint64_t received_{0};
