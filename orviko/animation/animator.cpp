@@ -201,30 +201,30 @@ void ZEFAppAnimator::reloadCheck() {
 void ZEFAppAnimator::FirstFrame() {
   if (busy_ || !series_) return;
   series_->SetCurrent(1);
-  showCurrentFrame();
+  ShowCurrentFrame();
 }
 
 void ZEFAppAnimator::LastFrame() {
   if (busy_ || !series_) return;
   series_->SetCurrent(series_->Count());
-  showCurrentFrame();
+  ShowCurrentFrame();
 }
 
 int ZEFAppAnimator::PrevFrame() {
   if (busy_ || !series_) return 0;
   const int current = series_->Prev();
-  showCurrentFrame();
+  ShowCurrentFrame();
   return current;
 }
 
 int ZEFAppAnimator::NextFrame() {
   if (busy_ || !series_) return 0;
   const int current = series_->Next();
-  showCurrentFrame();
+  ShowCurrentFrame();
   return current;
 }
 
-void ZEFAppAnimator::showCurrentFrame() {
+void ZEFAppAnimator::ShowCurrentFrame() {
   QMetaObject::invokeMethod(
       this, [this] { host_.FrameShown(); }, Qt::QueuedConnection);
   if (!series_) {

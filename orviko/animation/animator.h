@@ -100,7 +100,7 @@ class ZEFAppAnimator : public QWidget, public PictureSource, private PlaybackFra
   int StepInterval() const override;
 
   void setupWindow(const std::string& startSeries);
-  void showCurrentFrame();
+  void ShowCurrentFrame();
   void reloadCheck();
   void zoomInAt(QPoint windowPoint);
   void zoomOut();

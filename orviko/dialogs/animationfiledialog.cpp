@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kGifExtension = ".gif";
 
-QString Text(int number) { return QString::fromUtf8(ResString(number).Text()); }
+QString qtText(int number) { return QString::fromUtf8(ResString(number).Text()); }
 
 // The folder of the last save, for the next one in the same run.
 QString& lastFolder() {
@@ -26,16 +26,16 @@ QString& lastFolder() {
 class AnimationFileDialog : public QFileDialog {
  public:
   AnimationFileDialog(QWidget* owner, const std::string& seriesName)
-      : QFileDialog(owner, Text(textnumber::kSaveLoopCaption), lastFolder(), Text(textnumber::kSaveLoopFilter)) {
+      : QFileDialog(owner, qtText(textnumber::kSaveLoopCaption), lastFolder(), qtText(textnumber::kSaveLoopFilter)) {
     setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     setViewMode(QFileDialog::List);  // names only: no column headers outside the program's words
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setLabelText(QFileDialog::LookIn, Text(textnumber::kLookInLabel));
-    setLabelText(QFileDialog::FileName, Text(textnumber::kFileNameLabel));
-    setLabelText(QFileDialog::FileType, Text(textnumber::kFileTypeLabel));
-    setLabelText(QFileDialog::Accept, Text(textnumber::kSaveButtonText));
-    setLabelText(QFileDialog::Reject, Text(textnumber::kCancelText));
+    setLabelText(QFileDialog::LookIn, qtText(textnumber::kLookInLabel));
+    setLabelText(QFileDialog::FileName, qtText(textnumber::kFileNameLabel));
+    setLabelText(QFileDialog::FileType, qtText(textnumber::kFileTypeLabel));
+    setLabelText(QFileDialog::Accept, qtText(textnumber::kSaveButtonText));
+    setLabelText(QFileDialog::Reject, qtText(textnumber::kCancelText));
     // A series name is no path, whatever it holds.
     QString offered = QString::fromStdString(WithGifExtension(seriesName));
     selectFile(offered.replace(QLatin1Char('/'), QLatin1Char('_')));

@@ -60,8 +60,8 @@ TextWindow::TextWindow(QWidget* owner, const char* caption, QSize size, int fami
   text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The owner puts the frame's text in as soon as a series is shown.
   text_->setPlainText(QStringLiteral("foo"));
-  UpdateCheckMarks();
-  MakeFont();
+  updateCheckMarks();
+  makeFont();
   // Each dimension falls back by itself, so that a stored height survives a lost width.
   resize(size.width() ? size.width() : kDefaultSize.width(), size.height() ? size.height() : kDefaultSize.height());
 }
@@ -85,17 +85,17 @@ void TextWindow::Command(int id) {
   } else {
     return;
   }
-  UpdateCheckMarks();
-  MakeFont();
+  updateCheckMarks();
+  makeFont();
 }
 
-void TextWindow::UpdateCheckMarks() {
+void TextWindow::updateCheckMarks() {
   for (int id = kRoman; id <= kFixed; ++id) platform::CheckMenuItem(menu_, id, id == family_);
   for (int id = kSmallestSize; id <= kLargestSize; ++id)
     platform::CheckMenuItem(menu_, id, id == size_);
 }
 
-void TextWindow::MakeFont() {
+void TextWindow::makeFont() {
   QFont font;
   switch (family_) {
     case kRoman:

@@ -44,8 +44,8 @@ class TextWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void UpdateCheckMarks();
-  void MakeFont();
+  void updateCheckMarks();
+  void makeFont();
 
   QMenuBar* menu_{nullptr};
   QPlainTextEdit* text_{nullptr};

@@ -173,7 +173,7 @@ int FrameSeries::Resolve(int n) const {
   return n > Count() ? Count() : n;
 }
 
-const FrameSeries::LoadedFrame* FrameSeries::Slot(int n) const {
+const FrameSeries::LoadedFrame* FrameSeries::loadedFrame(int n) const {
   n = Resolve(n);
   if (n < 1 || n > Count()) return nullptr;
   return &frames_[Count() - n];
@@ -202,12 +202,12 @@ const FrameBitmap* FrameSeries::Frame(int n) const {
 
 const ResString& FrameSeries::Text(int n) const {
   static const ResString empty;
-  const LoadedFrame* slot = Slot(n);
+  const LoadedFrame* slot = loadedFrame(n);
   return slot ? slot->text : empty;
 }
 
 ResString FrameSeries::Caption(int n) const {
-  const LoadedFrame* slot = Slot(n);
+  const LoadedFrame* slot = loadedFrame(n);
   if (!slot) return {};
   const std::string_view text = slot->text.Text();
   const std::size_t lineEnd = text.find_first_of("\r\n");
@@ -220,5 +220,5 @@ ResString FrameSeries::Caption(int n) const {
 
 void FrameSeries::DrawFrame(QPainter& painter, const PixelRect& destination,
                             const PixelRect& source, int n) const {
-  if (const LoadedFrame* slot = Slot(n)) slot->bitmap->Draw(painter, destination, source);
+  if (const LoadedFrame* slot = loadedFrame(n)) slot->bitmap->Draw(painter, destination, source);
 }

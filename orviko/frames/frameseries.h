@@ -64,7 +64,7 @@ class FrameSeries {
     ResString title;
   };
 
-  const LoadedFrame* Slot(int n) const;
+  const LoadedFrame* loadedFrame(int n) const;
 
   std::vector<LoadedFrame> frames_;  // newest first: frame n is slot Count() - n
   int current_{1};

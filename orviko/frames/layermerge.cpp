@@ -86,7 +86,7 @@ void AddStandardColours(const DibView& image) {
   header.biClrImportant = header.biClrUsed;
 }
 
-bool LayerMapping::PreparedFor(const DibView& layer, const DibView& image, RGBQUAD key) const {
+bool LayerMapping::preparedFor(const DibView& layer, const DibView& image, RGBQUAD key) const {
   return layer_ == layer.pixels && tableColours_ == image.header->biClrUsed &&
          sameColour(key_, key) &&
          std::equal(table_.begin(), table_.end(), image.colours,
@@ -94,10 +94,10 @@ bool LayerMapping::PreparedFor(const DibView& layer, const DibView& image, RGBQU
 }
 
 void LayerMapping::Prepare(const DibView& layer, const DibView& image, RGBQUAD key) {
-  if (PreparedFor(layer, image, key)) return;
+  if (preparedFor(layer, image, key)) return;
   const bool newLayer = layer_ != layer.pixels;
-  if (newLayer) FindUsedColours(layer);
-  if (newLayer || !sameColour(key_, key)) MarkShownPixels(layer, key);
+  if (newLayer) findUsedColours(layer);
+  if (newLayer || !sameColour(key_, key)) markShownPixels(layer, key);
   // Each colour the layer uses goes to its nearest frame colour. Frames with tables of their
   // own often still give the same translation, and then the translated pixels stay.
   Translation translation{};
@@ -107,14 +107,14 @@ void LayerMapping::Prepare(const DibView& layer, const DibView& image, RGBQUAD k
     translation[k] =
         static_cast<BYTE>(NearestColour(image.colours, image.ColourCount(), c.rgbRed, c.rgbGreen, c.rgbBlue));
   }
-  if (newLayer || translation != translation_) TranslatePixels(layer, translation);
+  if (newLayer || translation != translation_) translatePixels(layer, translation);
   layer_ = layer.pixels;
   std::copy_n(image.colours, kEntries, table_.begin());
   tableColours_ = image.header->biClrUsed;
   key_ = key;
 }
 
-void LayerMapping::FindUsedColours(const DibView& layer) {
+void LayerMapping::findUsedColours(const DibView& layer) {
   used_.fill(false);
   for (int y = 0; y < layer.height; ++y) {
     const BYTE* row = layer.Row(y);
@@ -127,7 +127,7 @@ void LayerMapping::FindUsedColours(const DibView& layer) {
 }
 
 // Which pixels show depends on the layer and the key alone, not on the frame.
-void LayerMapping::MarkShownPixels(const DibView& layer, RGBQUAD key) {
+void LayerMapping::markShownPixels(const DibView& layer, RGBQUAD key) {
   std::array<BYTE, kEntries> shows{};
   for (std::size_t k = 0; k < kEntries; ++k) shows[k] = sameColour(layer.colours[k], key) ? 0 : 0xFF;
   for (int y = 0; y < height_; ++y) {
@@ -139,7 +139,7 @@ void LayerMapping::MarkShownPixels(const DibView& layer, RGBQUAD key) {
 
 // A layer of few colours (a map, a grid) is translated by comparison, many pixels at a time,
 // which keeps a frame with a table of its own almost as cheap as one that shares the table.
-void LayerMapping::TranslatePixels(const DibView& layer, const Translation& translation) {
+void LayerMapping::translatePixels(const DibView& layer, const Translation& translation) {
   translation_ = translation;
   struct Compared {
     Bytes16 colour;

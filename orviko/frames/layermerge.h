@@ -30,10 +30,10 @@ class LayerMapping {
  private:
   using Translation = std::array<BYTE, packed_dib::kColourEntries>;
 
-  bool PreparedFor(const DibView& layer, const DibView& image, RGBQUAD key) const;
-  void FindUsedColours(const DibView& layer);
-  void MarkShownPixels(const DibView& layer, RGBQUAD key);
-  void TranslatePixels(const DibView& layer, const Translation& translation);
+  bool preparedFor(const DibView& layer, const DibView& image, RGBQUAD key) const;
+  void findUsedColours(const DibView& layer);
+  void markShownPixels(const DibView& layer, RGBQUAD key);
+  void translatePixels(const DibView& layer, const Translation& translation);
 
   const BYTE* layer_{nullptr};
   std::array<bool, packed_dib::kColourEntries> used_{};  // the layer's colours that its pixels use
