@@ -234,7 +234,7 @@ void ModemProgram::sendBytes(std::string_view bytes) {
     const auto now = std::chrono::steady_clock::now();
     if (count > 0) lastProgress = now;
     else if (now - lastProgress > kSendGiveUp || terminating_) return;
-    else if (!sendWaiting_) keepWindowLive();
+    else if (!sendBusy_) keepWindowLive();
     sent += static_cast<std::size_t>(count);
   }
 }
@@ -242,11 +242,11 @@ void ModemProgram::sendBytes(std::string_view bytes) {
 // While the line takes nothing the window goes on. The port is not polled meanwhile, so that
 // nothing received starts a transfer, with sends of its own, in the middle of this send.
 void ModemProgram::keepWindowLive() {
-  sendWaiting_ = true;
+  sendBusy_ = true;
   const bool wasPolling = std::exchange(pollBusy_, true);
   QApplication::processEvents(QEventLoop::AllEvents);
   pollBusy_ = wasPolling;
-  sendWaiting_ = false;
+  sendBusy_ = false;
 }
 
 void ModemProgram::typed(unsigned char byte) {

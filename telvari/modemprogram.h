@@ -111,7 +111,7 @@ class ModemProgram final : public MacroHost, public TransferHost {
   bool abortRequested_{false};
   bool autoMode_{false};
   bool pollBusy_{false};
-  bool sendWaiting_{false};
+  bool sendBusy_{false};
   bool quitPosted_{false};
   bool terminating_{false};
   int exitCode_{0};

@@ -62,7 +62,7 @@ constexpr const char* kNeverReceived = "0";
 constexpr off_t kLargestProfileBytes = 1 << 20;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
-bool passRunning = false;
+bool filingBusy = false;
 
 // The directory of a letter below its base is made when missing.
 platform::CreateOptions oneLevelDown() {
@@ -73,8 +73,8 @@ platform::CreateOptions oneLevelDown() {
 
 class PassMark {
  public:
-  PassMark() { passRunning = true; }
-  ~PassMark() { passRunning = false; }
+  PassMark() { filingBusy = true; }
+  ~PassMark() { filingBusy = false; }
   PassMark(const PassMark&) = delete;
   PassMark& operator=(const PassMark&) = delete;
 };
@@ -344,7 +344,7 @@ bool WriteUnwrapped(WrappedArrival& arrival, const std::string& base, const std:
 }
 
 void ProcessArrivals(const ImageStore& store) {
-  if (passRunning || *store.directories.download.Text() == '\0') return;
+  if (filingBusy || *store.directories.download.Text() == '\0') return;
   FilingPass pass(store);
   const std::vector<std::string> names = arrivedFiles(pass.download());
   if (names.empty()) return;

@@ -71,15 +71,15 @@ MacroInterpreter::MacroInterpreter(MacroHost& host)
 void MacroInterpreter::logText(TextId id) { host_.logLine(Text(id)); }
 
 void MacroInterpreter::requestStop() {
-  if (running_) stopRequested_ = true;
+  if (busy_) stopRequested_ = true;
 }
 
 bool MacroInterpreter::run(const std::string& fileName) {
-  if (running_ || host_.mode() != ProgramMode::Terminal) return false;
+  if (busy_ || host_.mode() != ProgramMode::Terminal) return false;
   // Set before the run dialog opens: a second run asked for while it is up is refused.
-  running_ = true;
+  busy_ = true;
   if (!openMacroFile(fileName)) {
-    running_ = false;
+    busy_ = false;
     return true;
   }
   const std::int32_t delay = ReadMacroDelay();
@@ -124,7 +124,7 @@ void MacroInterpreter::endRun() {
   file_.close();
   variables_.clear();
   host_.showMacroMenus(false);
-  running_ = false;
+  busy_ = false;
   if (stopRequested_) {
     ending_ = Ending::Stopped;
     failFlag_ = 0;

@@ -21,7 +21,7 @@ class MacroInterpreter {
   // through END or QUIT, or was stopped, with FailFlag clear.
   bool run(const std::string& fileName);
 
-  bool running() const { return running_; }
+  bool running() const { return busy_; }
   // The user's stop: honoured at the next wait or line.
   void requestStop();
 
@@ -67,7 +67,7 @@ class MacroInterpreter {
   std::array<int, 100> callStack_{};
   std::size_t callDepth_{0};
   int failFlag_{0};
-  bool running_{false};
+  bool busy_{false};
   bool stopRequested_{false};
   Ending ending_{Ending::None};
 };
