@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -53,8 +54,8 @@ class FetchKillTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(download())) fs::remove(entry.path());
   }
 
-  // Runs a fetch and kills it after `delay`; whether it ended by itself first.
-  bool fetchUntilKilled(microseconds delay) const {
+  // Runs a fetch and kills it after `delay`; how long it took when it ended by itself first.
+  std::optional<microseconds> fetchUntilKilled(microseconds delay) const {
     const std::string path = std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/verkkohaku";
     std::vector<char> program(path.begin(), path.end());
     program.push_back('\0');
@@ -63,23 +64,23 @@ class FetchKillTest : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    const auto end = std::chrono::steady_clock::now() + delay;
+    const auto end = start + delay;
     bool ended = false;
     while (!(ended = waitpid(pid, nullptr, WNOHANG) == pid) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(microseconds(200));
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    return ended;
+    if (ended) return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return std::nullopt;
   }
 
   microseconds wholeFetch() const {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(fetchUntilKilled(std::chrono::seconds(60)));
-    return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+    const std::optional<microseconds> took = fetchUntilKilled(std::chrono::seconds(60));
+    EXPECT_TRUE(took.has_value());
+    return took.value_or(std::chrono::seconds(60));
   }
 
   testsupport::ScopedWorkspace workspace_;
@@ -90,22 +91,27 @@ class FetchKillTest : public ::testing::Test {
 TEST_F(FetchKillTest, AKilledFetchLeavesOnlyWholeFiles) {
   wholeFetch();  // the service draws its pictures once
   emptyDownload();
-  const microseconds whole = wholeFetch();
+  microseconds whole = wholeFetch();
   const std::map<std::string, std::string> reference = delivered();
   ASSERT_EQ(reference.size(), 2u * 12 + 2u * 12 + 1 + 4) << "frames and texts of both, the map, the catalogue";
-  std::uniform_int_distribution<long> delay(whole.count() / 20, whole.count() * 11 / 10);
+  // The kills fall anywhere in a whole fetch. Its length follows the machine's load: a fetch that
+  // ends before its kill is the new measure, so that the kills keep meeting running fetches.
+  constexpr int kKills = 30;
   int killed = 0;
-  for (int attempt = 1; attempt <= 40; ++attempt) {
+  for (int attempt = 1; killed < kKills && attempt <= 3 * kKills; ++attempt) {
     emptyDownload();
-    if (!fetchUntilKilled(microseconds(delay(random_)))) ++killed;
+    std::uniform_int_distribution<long> delay(whole.count() / 20, whole.count());
+    if (const std::optional<microseconds> took = fetchUntilKilled(microseconds(delay(random_))))
+      whole = std::min(whole, *took);
+    else
+      ++killed;
     for (const auto& [name, bytes] : delivered()) {
       const auto expected = reference.find(name);
       ASSERT_NE(expected, reference.end()) << "kill " << attempt << ": " << name << " is no file of a fetch";
       EXPECT_TRUE(bytes == expected->second) << "kill " << attempt << ": " << name << " is not whole";
     }
   }
-  EXPECT_GT(killed, 20);
-  RecordProperty("fetches_killed", killed);
+  EXPECT_EQ(killed, kKills);
 }
 
 }  // namespace
