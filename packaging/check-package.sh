@@ -34,7 +34,7 @@ done
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-for package in xdg-utils qt6-wayland qt6-translations-l10n; do
+for package in xdg-utils qt6-wayland qt6-translations-l10n ca-certificates; do
   grep -qw -- "$package" <<<"$recommends" || fail "$package not recommended"
 done
 

@@ -14,6 +14,7 @@ packages=(
   libpng-dev zlib1g-dev libimagequant-dev
   libcurl4-openssl-dev                      # verkkohaku: Debian's default libcurl (libcurl4, OpenSSL)
   cgi-mapserver mapserver-bin gdal-bin python3   # verkkohaku's tests: the test map service, MapServer behind it
+  openssl curl                              # verkkohaku: the tests' certificate, the benchmark's yardstick
   dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()

@@ -30,6 +30,7 @@ struct MapServiceOptions {
   std::optional<double> now;           // the service's clock, frozen there
   int delayMs{0};                      // each GetMap answered after this long
   std::filesystem::path mapserver;     // where MapServer's rasters go; empty: no MapServer
+  std::filesystem::path tls;           // HTTPS with this certificate and key (PEM); empty: HTTP
 };
 
 struct MapServiceRequest {
@@ -62,6 +63,8 @@ class TestMapService {
     if (options.now) args.insert(args.end(), {"--now", std::to_string(*options.now)});
     if (options.delayMs) args.insert(args.end(), {"--delay-ms", std::to_string(options.delayMs)});
     if (!options.mapserver.empty()) args.insert(args.end(), {"--mapserver", options.mapserver.string()});
+    if (!options.tls.empty()) args.insert(args.end(), {"--tls", options.tls.string()});
+    scheme_ = options.tls.empty() ? "http" : "https";
     process_ = std::make_unique<ChildProcess>(args, output_.string());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (port_ == 0 && process_->running() && std::chrono::steady_clock::now() < end) {
@@ -74,7 +77,9 @@ class TestMapService {
 
   bool Started() const { return port_ != 0; }
   int Port() const { return port_; }
-  std::string Url(const std::string& path = "/wms") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path = "/wms") const {
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
   // What the service said on its output (its errors), for a failing test's message.
   std::string Output() const { return readFile(output_); }
 
@@ -132,6 +137,7 @@ class TestMapService {
   std::filesystem::path output_;
   std::unique_ptr<ChildProcess> process_;
   int port_{0};
+  std::string scheme_{"http"};
 };
 
 }  // namespace testsupport

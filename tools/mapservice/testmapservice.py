@@ -9,12 +9,12 @@ pictures that change with TIME. Layers with fault names answer as broken service
 (Debian's mapserv) runs behind /mapserver as a CGI program over time-stamped rasters.
 
     /usr/bin/python3 testmapservice.py [--port N] [--log FILE] [--now EPOCH] [--delay-ms N]
-                                       [--mapserver DIRECTORY]
+                                       [--mapserver DIRECTORY] [--tls PEM]
 
 The first line on standard output is "PORT n", the port it listens on (127.0.0.1; --port 0,
 the default, takes a free one). Every request is a JSON line in the log. The clock is the real
 one unless --now freezes it; GET /_ohjaus/nyt?t=EPOCH sets it, ?siirto=SECONDS moves it on.
-Standard library only.
+With --tls it speaks HTTPS with the certificate and key of the PEM file. Standard library only.
 """
 
 import argparse
@@ -26,6 +26,7 @@ import json
 import math
 import os
 import socket
+import ssl
 import subprocess
 import sys
 import threading
@@ -645,8 +646,13 @@ def main():
     parser.add_argument("--now", type=float)
     parser.add_argument("--delay-ms", type=float, default=0)
     parser.add_argument("--mapserver")
+    parser.add_argument("--tls", metavar="PEM", help="HTTPS with this certificate and key")
     args = parser.parse_args()
     server = Server((args.host, args.port), Handler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.service = Service(args)
     print("PORT %d" % server.server_address[1], flush=True)
     try:

@@ -45,7 +45,7 @@ class WebFetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(workspace_.cwd() / "SIIRTO");
-    start({now_, 0, {}});
+    start({now_, 0, {}, {}});
   }
 
   void start(const testsupport::MapServiceOptions& options) {
@@ -365,7 +365,7 @@ TEST_F(WebFetchTest, ABrokenLineOfTheSourcesReachesTheResultWithItsLine) {
 }
 
 TEST_F(WebFetchTest, AtMostTwoRequestsAtATimeGoToOneHost) {
-  start({now_, 150, {}});
+  start({now_, 150, {}, {}});
   writeSources(product('F', "tutka") + product('G', "lista"));
   ASSERT_EQ(fetch("F:04:0 G:04:0 ").status, 0);
   int most = 0;
@@ -396,11 +396,28 @@ TEST_F(WebFetchTest, NoSourceReachedIsStatusTwoAndOneOfTwoIsStatusOne) {
   EXPECT_EQ(result("Virheitä"), "1");
 }
 
+// Verification stays on: a service whose certificate no authority of the system's store signed
+// (here one made for this test) gives no frame, and the reason names the certificate.
+TEST_F(WebFetchTest, AServiceWithACertificateNobodySignedIsRefused) {
+  const fs::path pem = workspace_.root() / "palvelu.pem";
+  const testsupport::ProgramRun made = testsupport::RunProgram(
+      {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+       "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", pem.string(), "-out", pem.string()},
+      workspace_.root(), std::chrono::seconds(60));
+  ASSERT_EQ(made.status, 0) << made.out;
+  start({now_, 0, {}, pem});
+  writeSources(product('F', "tutka"));
+  const testsupport::ProgramRun run = fetch("F:02:0 ");
+  EXPECT_NE(run.status, 0) << run.out;
+  EXPECT_TRUE(downloaded().empty());
+  EXPECT_NE(result("Virhe1").find("palvelimen 127.0.0.1 varmenne ei kelpaa"), std::string::npos) << result("Virhe1");
+}
+
 class MapServerFetchTest : public WebFetchTest {
  protected:
   void SetUp() override {
     fs::create_directories(workspace_.cwd() / "SIIRTO");
-    start({now_, 0, workspace_.root() / "mapserver"});
+    start({now_, 0, workspace_.root() / "mapserver", {}});
   }
 };
 

@@ -31,7 +31,7 @@ class FetchKillTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(download());
     service_ = std::make_unique<testsupport::TestMapService>(
-        workspace_.root(), testsupport::MapServiceOptions{static_cast<double>(std::time(nullptr)), 10, {}});
+        workspace_.root(), testsupport::MapServiceOptions{static_cast<double>(std::time(nullptr)), 10, {}, {}});
     ASSERT_TRUE(service_->Started()) << service_->Output();
     testsupport::writeFile(workspace_.windir() / "VERKKO.INI",
                            "[Asetukset]\nEsiasetukset=0\n[Tuote.F]\nKuvaus=Tutka\nPalvelu=" + service_->Url() +

@@ -32,7 +32,7 @@ class WebFetchEndToEndTest : public MainWindowTest {
     for (const char* directory : {"SIIRTO", "kuvat", "taustat", "edustat", "luettelo", "paivitys"})
       fs::create_directories(workspace_.cwd() / directory);
     for (int i = 0; i < 2; ++i) addFrame(kRadar, i, 1);
-    service_ = std::make_unique<testsupport::TestMapService>(workspace_.root(), testsupport::MapServiceOptions{now_, 0, {}});
+    service_ = std::make_unique<testsupport::TestMapService>(workspace_.root(), testsupport::MapServiceOptions{now_, 0, {}, {}});
     ASSERT_TRUE(service_->Started()) << service_->Output();
     testsupport::writeFile(workspace_.windir() / "ORVIKO.INI",
                            "[Asetukset]\nEsitystapa=Interaktiivinen\nPoistaVanhat=0\n"
