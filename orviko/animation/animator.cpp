@@ -25,6 +25,7 @@
 #include "orviko/model/report.h"
 #include "orviko/model/reportnumbers.h"
 #include "orviko/model/seriesentry.h"
+#include "orviko/model/startseries.h"
 #include "orviko/model/textnumbers.h"
 #include "orviko/widgets/textbar.h"
 #include "platform/core/messages.h"
@@ -65,21 +66,17 @@ ZEFAppAnimator::ZEFAppAnimator(QWidget* parent, AnimatorHost& host, const char* 
 ZEFAppAnimator::~ZEFAppAnimator() = default;
 
 void ZEFAppAnimator::setupWindow(const std::string& startSeries) {
-  const ResString id = startSeries.empty() ? ProfileFile().GetText(profilename::kSettings,
-                                                                   profilename::kStartSeries, "")
-                                           : ResString(startSeries.c_str());
-  // With no series at all (a new installation) there is nothing to load: loading the empty
-  // series would only report that it has no images and no colours.
-  if (*id.Text() == '\0' && SeriesCount() == 0) {
-    reloadTimer_.start(kReloadCheckMs);
-    return;
+  // With nothing to show (a new installation, a catalogue without images) nothing is loaded:
+  // loading the nameless series would only report that it has no images and no colours.
+  const ResString id = StartSeriesToShow(startSeries);
+  if (*id.Text() != '\0') {
+    std::unique_ptr<SeriesEntry> entry(new (std::nothrow) SeriesEntry(id.Text()));
+    if (!entry) {
+      ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForStartSettings);
+      return;
+    }
+    LoadSeries(entry.get());
   }
-  std::unique_ptr<SeriesEntry> entry(new (std::nothrow) SeriesEntry(id.Text()));
-  if (!entry) {
-    ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForStartSettings);
-    return;
-  }
-  LoadSeries(entry.get());
   reloadPending_ = false;
   reloadTimer_.start(kReloadCheckMs);
 }
@@ -145,12 +142,8 @@ void ZEFAppAnimator::SelectSeries(int flag) {
 }
 
 void ZEFAppAnimator::ReloadSeries() {
-  std::unique_ptr<SeriesEntry> copy(new (std::nothrow) SeriesEntry(*settings_));
-  if (!copy) {
-    ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForReloadCopy);
-    return;
-  }
-  copy->Refresh();
+  const std::unique_ptr<SeriesEntry> copy = reloadedSettings();
+  if (!copy) return;
   busy_ = true;
   DrainPendingMessages();
   busy_ = false;
@@ -158,6 +151,22 @@ void ZEFAppAnimator::ReloadSeries() {
   SetMessagesAllowed(false);
   LoadSeries(copy.get());
   SetMessagesAllowed(allowed);
+}
+
+// The shown series with its directory listed again; while the window shows no series, the
+// series it would start with, once the catalogue has one.
+std::unique_ptr<SeriesEntry> ZEFAppAnimator::reloadedSettings() const {
+  const bool showsNone = *settings_->identifier.Text() == '\0';
+  const ResString start = showsNone ? StartSeriesToShow("") : ResString();
+  if (showsNone && *start.Text() == '\0') return nullptr;
+  std::unique_ptr<SeriesEntry> copy(showsNone ? new (std::nothrow) SeriesEntry(start.Text())
+                                              : new (std::nothrow) SeriesEntry(*settings_));
+  if (!copy) {
+    ReportFailure(1, textnumber::kOutOfMemory, kModule, reportnumber::kNoRoomForReloadCopy);
+    return nullptr;
+  }
+  if (!showsNone) copy->Refresh();
+  return copy;
 }
 
 void ZEFAppAnimator::NewFileArrived(const char* name) {
@@ -168,6 +177,8 @@ void ZEFAppAnimator::NewFileArrived(const char* name) {
       settings_->showMode != ShowMode::Chosen) {
     reloadPending_ = true;
   }
+  // A window that shows no series takes the start series once an image has come for one.
+  if (*settings_->identifier.Text() == '\0' && IsImageFileName(name)) reloadPending_ = true;
   const bool bulletin = IsBulletinLetter(name[0]) && IsTextFileName(name);
   if (bulletin && ProfileFile().GetInt(profilename::kSettings, profilename::kShowBulletins, 1) != 0)
     bulletins_.Show(name);

@@ -31,7 +31,8 @@ class ZEFAppAnimator : public QWidget, public PictureSource, private PlaybackFra
   static constexpr int kBackwards = Playback::kBackwards;
 
   // A child of `parent` (the main window, which `host` speaks for) that shows `startSeries`,
-  // or [Asetukset] Aloitus when that is empty, once the event loop runs. `statusBar` is the
+  // or else the configured start series or the first series with images (StartSeriesToShow),
+  // once the event loop runs. `statusBar` is the
   // main window's bar under the picture.
   ZEFAppAnimator(QWidget* parent, AnimatorHost& host, const char* startSeries,
                  ZEF_Text_Bar* statusBar);
@@ -42,7 +43,8 @@ class ZEFAppAnimator : public QWidget, public PictureSource, private PlaybackFra
   bool LoadSeries(const SeriesEntry* settings);
   // Runs the select series dialog on a copy of the settings and loads what it returns.
   void SelectSeries(int flag);
-  // Lists the series' directory again and loads it without messages.
+  // Lists the series' directory again and loads it without messages; a window that shows no
+  // series loads its start series, once there is one.
   void ReloadSeries();
   // A file the fetch has delivered: marks a reload when it belongs to the shown series, and
   // pops up a bulletin when [Asetukset] Viesti allows.
@@ -100,6 +102,7 @@ class ZEFAppAnimator : public QWidget, public PictureSource, private PlaybackFra
   int StepInterval() const override;
 
   void setupWindow(const std::string& startSeries);
+  std::unique_ptr<SeriesEntry> reloadedSettings() const;
   void ShowCurrentFrame();
   void reloadCheck();
   void zoomInAt(QPoint windowPoint);

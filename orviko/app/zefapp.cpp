@@ -13,11 +13,11 @@
 
 #include "orviko/app/firststart.h"
 #include "orviko/app/mainwindow.h"
-#include "orviko/model/catalogue.h"
 #include "orviko/model/messagesallowed.h"
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
 #include "orviko/model/report.h"
+#include "orviko/model/startseries.h"
 #include "orviko/model/textnumbers.h"
 #include "orviko/widgets/messageloop.h"
 #include "platform/comm/serialdevices.h"
@@ -40,14 +40,6 @@ constexpr unsigned kWorkingDirKeys[] = {
     profilename::kCatalogueImagesBase,      profilename::kCatalogueBackgroundsBase,
     profilename::kCatalogueForegroundsBase, profilename::kCatalogueProductLists,
     profilename::kCatalogueUpdates};
-
-// A series is what its own section describes, whether the list of series names it or not (a
-// series kept out of the list is still shown when asked for by name). Section names are
-// compared without regard to case.
-bool hasOwnSection(const char* id) {
-  ProfileFile config;
-  return *config.FirstKey(SeriesSection(id)).Text() != '\0';
-}
 
 // atoi's reading of a number: blanks, an optional sign, then digits; 0 when there are none.
 // The result is held to the 16-bit range of a window position instead of overflowing.
@@ -175,7 +167,7 @@ bool ZEFApp::initInstance() {
 // configured start series is shown instead, and the user is told once the main window is up.
 // Returns the name dropped, or the empty text.
 ResString ZEFApp::dropUnknownStartSeries() {
-  if (*startSeries_.Text() == '\0' || hasOwnSection(startSeries_.Text())) return ResString();
+  if (*startSeries_.Text() == '\0' || IsKnownSeries(startSeries_.Text())) return ResString();
   const ResString unknown = startSeries_;
   startSeries_.Assign("");
   return unknown;

@@ -315,6 +315,45 @@ TEST_F(AnimatorTest, NewImagesOfTheShownSeriesAreLoadedWithinFiveSeconds) {
   EXPECT_TRUE(MessagesAllowed());
 }
 
+// The catalogue of the start-series tests: TYHJA, which has no images, before SAT.
+void writeTwoSeries(const testsupport::ScopedWorkspace& workspace, const std::string& settings) {
+  testsupport::writeFile(workspace.windir() / "ORVIKO.INI",
+                         "[Asetukset]\nDebug=0\n" + settings +
+                             "[Sarjat]\nKuvat=kuvat\nTaustat=taustat\nEdustat=edustat\nLkm=2\nSarja1=TYHJA\nSarja2=SAT\n"
+                             "[Sarja.TYHJA]\nKuvaus=Tyhjä\nHakemisto=T\n"
+                             "[Sarja.SAT]\nKuvaus=Satelliitti\nHakemisto=S\nTaustat=S\nAuto=1\n");
+}
+
+TEST_F(AnimatorTest, WithoutAStartSeriesTheFirstSeriesWithImagesIsShownWithoutANotice) {
+  for (int i = 0; i < 2; ++i) series_.AddFrame(i);
+  for (const char* start : {"", "Aloitus=EIOLE\n"}) {
+    writeTwoSeries(workspace_, start);
+    host_ = std::make_unique<HostWindow>("");
+    host_->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !host_->sizes.empty(); }, 5000)) << start;
+    EXPECT_STREQ(settings().identifier.Text(), "SAT") << start;
+    EXPECT_EQ(animator().Series()->Count(), 2);
+  }
+  EXPECT_EQ(messages_.Count(), 0);
+}
+
+// Nothing to show at the start (no series has images): nothing is loaded and nothing said, and
+// the first images filed for a series bring its loop without the select dialog.
+TEST_F(AnimatorTest, AWindowShowingNoSeriesShowsTheFirstImagesThatArrive) {
+  writeTwoSeries(workspace_, "");
+  host_ = std::make_unique<HostWindow>("");
+  host_->show();
+  QTest::qWait(300);
+  EXPECT_EQ(animator().Series(), nullptr);
+  for (int i = 0; i < 3; ++i) series_.AddFrame(i);
+  animator().NewFileArrived(series_.FrameName(2).c_str());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return animator().Series() && animator().Series()->Count() == 3; }, 6500));
+  EXPECT_STREQ(settings().identifier.Text(), "SAT");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return animator().PlaybackDirection() == ZEFAppAnimator::kForwards; }, 1000));
+  EXPECT_EQ(messages_.Count(), 0);
+  EXPECT_TRUE(MessagesAllowed());
+}
+
 TEST_F(AnimatorTest, ABulletinPopsUpWhenBulletinsAreShown) {
   series_.AddFrame(0);
   const auto bulletin = workspace_.cwd() / "kuvat" / "A" / "A5121430.TXT";
