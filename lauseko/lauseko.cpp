@@ -94,6 +94,13 @@ constexpr StringResource kEntries[] = {
     {10249, "Tiedosto %s on jo olemassa.\nKorvataanko se?"},
     {10251, "%s\n Modulissa: %s,\n Rivillä: %d"},
     {10260, "Vapaa muisti: %ld kB, Systeemiresurssit: %d%%\nVapaa levytila %ld / %ld kB"},
+    // The package's own: a fetch in the caption line while it runs and when it is over, and the
+    // message of a fetch the user asked for that failed.
+    {10270, "Haetaan kuvia…"},
+    {10271, "Uusia kuvia: %s"},
+    {10272, "%s (%d)"},
+    {10273, "Ei uusia kuvia"},
+    {10274, "Kuvien haku epäonnistui:\n%s"},
     {10311, "Paletti on jo täysi."},
     {10315, "Ohjelman sisäinen virhe!"},
     {10321, "Virhe: Ajastimen luonti epäonnistui.\nSysteemiresurssit lopussa?"},

@@ -264,6 +264,8 @@ void ZEFAppMain::setupWindow() {
   macroTimer_.setSingleShot(true);
   connect(&fetchTimer_, &QTimer::timeout, this, [this] { Timer(kFetchTimer); });
   connect(&macroTimer_, &QTimer::timeout, this, [this] { Timer(macroItem_); });
+  fetchResultTimer_.setSingleShot(true);
+  connect(&fetchResultTimer_, &QTimer::timeout, textBar_, &ZEF_Text_Bar::ClearNotice);
 
   const ProfileFile ini;
   if (mode_.flags.Macro) {
@@ -426,6 +428,16 @@ void ZEFAppMain::ReactivateWindow() {
 }
 
 void ZEFAppMain::AnnounceArrival(const char* fileName) { NotifyFileArrived(fileName); }
+
+void ZEFAppMain::ShowFetchStatus(const char* text, bool running) {
+  if (mode_.flags.Macro) return;
+  textBar_->ShowNotice(text);
+  if (running) {
+    fetchResultTimer_.stop();
+  } else {
+    fetchResultTimer_.start(kFetchResultMs);
+  }
+}
 
 void ZEFAppMain::closeEvent(QCloseEvent* event) {
   if (!animator_->CanClose()) {

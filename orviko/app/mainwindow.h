@@ -58,6 +58,11 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost, public FetchHost
   void ReactivateWindow() override;
   // Every running copy's main window, this one's included, is told (the notice WM_USER + 2).
   void AnnounceArrival(const char* fileName) override;
+  // The caption line says "Haetaan kuvia…" while the fetch program runs, then what the fetch
+  // brought for kFetchResultMs; the frame captions go on underneath and the newest comes back.
+  // The macro presentation, which shows no notices, shows none of it.
+  void ShowFetchStatus(const char* text, bool running) override;
+  static constexpr int kFetchResultMs = 10000;
 
   const ModeFlags& Flags() const { return mode_.flags; }
   bool FirstInstance() const { return firstInstance_; }
@@ -117,6 +122,7 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost, public FetchHost
   bool busy_{false};
   QTimer fetchTimer_;
   QTimer macroTimer_;
+  QTimer fetchResultTimer_;  // ends the caption line's fetch result
   ClientPane* client_{nullptr};
   QMenuBar* menuBar_{nullptr};
   ButtonBar* optionsBar_{nullptr};

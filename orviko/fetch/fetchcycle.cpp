@@ -9,6 +9,8 @@
 #include "orviko/model/productletter.h"
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
+#include "orviko/model/report.h"
+#include "orviko/model/textnumbers.h"
 #include "platform/core/tasks.h"
 
 namespace pn = profilename;
@@ -67,7 +69,10 @@ std::string BuildFetchList(std::string_view letters) {
 }
 
 FetchCycle::FetchCycle(FetchHost& host, Clock clock) : host_(host), store_(ReadImageStore(clock)) {
-  store_.announce = [&host](const char* fileName) { host.AnnounceArrival(fileName); };
+  store_.announce = [this](const char* fileName) {
+    if (report_ != Report::None) arrivals_.Count(fileName);
+    host_.AnnounceArrival(fileName);
+  };
   lastFetch_ = readLastFetchTime();
 }
 
@@ -134,6 +139,7 @@ void FetchCycle::periodicPasses() {
   if (now - lastFiling_ > kFilingSeconds) {
     lastFiling_ = now;
     ProcessArrivals(store_);
+    if (report_ == Report::Ended) reportFetch();
   }
 }
 
@@ -142,7 +148,9 @@ void FetchCycle::FetchNow() {
   lastFetch_ = 0;
   writeLastFetchTime();
   state_ = FetchState::Waiting;
+  requested_ = true;
   Tick(true);
+  requested_ = false;
 }
 
 void FetchCycle::startFetch() {
@@ -162,7 +170,10 @@ void FetchCycle::startFetch() {
   host_.RememberActiveWindow();
   config.PutText(pn::kTransfer, pn::kTransferParameters, list.c_str());
   const HTASK task = StartProgram(command.Text(), SW_MINIMIZE);
-  if (task > HANDLE_ERROR_LIMIT) modemTask_ = task;
+  if (task > HANDLE_ERROR_LIMIT) {
+    modemTask_ = task;
+    openReport();
+  }
   host_.ReactivateWindow();
 }
 
@@ -172,5 +183,28 @@ bool FetchCycle::modemFinished() {
   if (IsTaskRunning(modemTask_)) return false;
   modemTask_ = 0;
   ProfileFile().PutText(pn::kTransfer, pn::kTransferParameters, "");
+  if (report_ == Report::Open) report_ = Report::Ended;
   return true;
+}
+
+// A fetch whose end has not been told yet (its program ended after the last filing pass) is
+// told before the next one starts.
+void FetchCycle::openReport() {
+  if (report_ != Report::None) reportFetch();
+  report_ = Report::Open;
+  askedByUser_ = requested_;
+  fetchStarted_ = store_.Now();
+  arrivals_.Clear();
+  host_.ShowFetchStatus(ResString(textnumber::kFetching).Text(), true);
+}
+
+// What the fetch brought goes to the caption line. Only a fetch the user asked for tells why
+// it failed: the failure of an automatic one stays in the fetch program's log, and the next
+// "&Hae kuvat" is a fetch of its own, which tells its own outcome.
+void FetchCycle::reportFetch() {
+  report_ = Report::None;
+  host_.ShowFetchStatus(arrivals_.Summary().Text(), false);
+  if (!askedByUser_) return;
+  const ResString failure = FetchFailureMessage(fetchStarted_);
+  ReportText(*failure.Text() != '\0', failure.Text(), nullptr, 0, textnumber::kFetchFailed);
 }

@@ -2,6 +2,9 @@
 // ticks it once a second; it starts the modem program with the command line of the settings
 // after writing which products it wants into ORVIKO.INI, watches the program until it has
 // ended, and runs the filing of arrived files and the retention of old images at their pace.
+// Its host is told how each fetch goes: from the start of the program until the first filing
+// pass after its end, and then what the fetch brought; a fetch the user asked for that failed
+// is named in a message.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "orviko/fetch/fetchreport.h"
 #include "orviko/fetch/imagestore.h"
 #include "platform/core/wintypes.h"
 
@@ -36,7 +40,8 @@ class FetchCycle {
   // Once a second from the main window; `busy` while a command or macro step runs, which
   // holds the filing and retention passes back.
   void Tick(bool busy);
-  // "&Hae kuvat": a fetch at once, unless one runs.
+  // "&Hae kuvat": a fetch at once, unless one runs. Unlike an automatic fetch, its failure is
+  // told in a message.
   void FetchNow();
 
   FetchState State() const { return state_; }
@@ -55,6 +60,8 @@ class FetchCycle {
   bool modemFinished();
   void periodicPasses();
   void writeLastFetchTime() const;
+  void openReport();
+  void reportFetch();
 
   FetchHost& host_;
   long interval_{0};
@@ -68,6 +75,15 @@ class FetchCycle {
   std::uint8_t tickCounter_{8};
   std::time_t lastRetention_{0};
   std::time_t lastFiling_{0};
+
+  // The report of the last fetch that started its program: open while the program runs, ended
+  // when it has ended, and told at the first filing pass after that.
+  enum class Report { None, Open, Ended };
+  Report report_{Report::None};
+  bool requested_{false};    // the fetch starting now was asked for with "&Hae kuvat"
+  bool askedByUser_{false};  // so was the one reported
+  std::time_t fetchStarted_{0};
+  FetchArrivals arrivals_;
 };
 
 // The letters of the service's series, in catalogue order: the first character of each

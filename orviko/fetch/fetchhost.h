@@ -1,5 +1,5 @@
-// What the fetch cycle needs of the window that owns it: the fetch dialog, and the activation
-// kept where it is while the modem program starts.
+// What the fetch cycle needs of the window that owns it: the fetch dialog, the activation kept
+// where it is while the modem program starts, and a place to say how a fetch goes.
 #pragma once
 
 class ResString;
@@ -16,4 +16,7 @@ class FetchHost {
   virtual void ReactivateWindow() = 0;
   // A file filed into the store (ImageStore::announce).
   virtual void AnnounceArrival(const char* fileName) = 0;
+  // How the fetch goes, for the caption line: `text` while the fetch program runs (`running`),
+  // then, once what it delivered has been filed, what it brought.
+  virtual void ShowFetchStatus(const char* text, bool running) = 0;
 };

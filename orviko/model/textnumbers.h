@@ -64,6 +64,14 @@ inline constexpr int kFileTypeLabel = 10247;     // "Tiedostotyyppi:"
 inline constexpr int kSaveButtonText = 10248;    // "&Tallenna"
 inline constexpr int kReplaceFileQuestion = 10249;  // path
 
+// What a fetch says in the caption line while it runs and when it is over, and the message of a
+// fetch the user asked for that failed.
+inline constexpr int kFetching = 10270;             // "Haetaan kuvia…"
+inline constexpr int kFetchBrought = 10271;         // "Uusia kuvia: %s", the products
+inline constexpr int kFetchBroughtProduct = 10272;  // description, count
+inline constexpr int kFetchBroughtNothing = 10273;  // "Ei uusia kuvia"
+inline constexpr int kFetchFailed = 10274;          // the failed products' lines
+
 // Failures.
 inline constexpr int kModuleAndLine = 10251;   // "%s\n Modulissa: %s,\n Rivillä: %d"
 inline constexpr int kInternalError = 10315;   // "Ohjelman sisäinen virhe!"

@@ -36,11 +36,18 @@ ZEF_Text_Bar::ZEF_Text_Bar(QWidget* parent, const char* title, int x, int y, int
 void ZEF_Text_Bar::SetText(const char* text) {
   if (std::strcmp(text ? text : "", text_.Text()) == 0) return;
   text_.Assign(text);
+  if (*notice_.Text() == '\0') update();
+}
+
+void ZEF_Text_Bar::ShowNotice(const char* text) {
+  if (std::strcmp(text ? text : "", notice_.Text()) == 0) return;
+  notice_.Assign(text);
   update();
 }
 
 QString ZEF_Text_Bar::ShownText() const {
-  return QFontMetrics(font_).elidedText(QString::fromUtf8(text_.Text()), Qt::ElideRight,
+  const char* shown = *notice_.Text() != '\0' ? notice_.Text() : text_.Text();
+  return QFontMetrics(font_).elidedText(QString::fromUtf8(shown), Qt::ElideRight,
                                         std::max(0, width() - 2 * kTextMargin));
 }
 

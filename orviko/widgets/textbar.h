@@ -1,4 +1,5 @@
-// ZEF_Text_Bar: a panel that shows one line of text centred in its own font.
+// ZEF_Text_Bar: a panel that shows one line of text centred in its own font; a notice can stand
+// over the text for a while.
 #pragma once
 
 #include <QFont>
@@ -17,11 +18,16 @@ class ZEF_Text_Bar : public Panel {
   ZEF_Text_Bar(QWidget* parent, const char* title, int x, int y, int width, int height,
                int fontFamily, int fontHeight, const char* text);
 
-  // Nothing when `text` equals the shown text; otherwise shows it (null is the empty text).
+  // Nothing when `text` equals the bar's text; otherwise shows it (null is the empty text), or
+  // keeps it for when the notice is cleared.
   void SetText(const char* text);
   const char* Text() const { return text_.Text(); }
-  // The text as painted: one wider than the bar is cut and ends with "…", so that the reader
-  // sees that more follows.
+  // Shows `text` instead of the bar's text until ClearNotice (an empty notice is none).
+  void ShowNotice(const char* text);
+  void ClearNotice() { ShowNotice(""); }
+  const char* Notice() const { return notice_.Text(); }
+  // The notice or the text as painted: one wider than the bar is cut and ends with "…", so
+  // that the reader sees that more follows.
   QString ShownText() const;
   const QFont& TextFont() const { return font_; }
 
@@ -30,5 +36,6 @@ class ZEF_Text_Bar : public Panel {
 
  private:
   ResString text_;
+  ResString notice_;
   QFont font_;
 };

@@ -8,6 +8,7 @@
 
 #include "orviko/app/tests/mainwindowtest.h"
 #include "orviko/model/commandnumbers.h"
+#include "orviko/widgets/textbar.h"
 #include "platform/core/profile.h"
 #include "platform/gui/templatedialog.h"
 #include "platform/gui/terminationsignals.h"
@@ -109,6 +110,45 @@ TEST_F(MainWindowFetchTest, TheFetchDialogChoosesTheProductsOrCancelsTheFetch) {
   });
   cycle.FetchNow();
   EXPECT_EQ(fetchList(), "A:99:0 B:99:0 ^:99:0 S:05:0 _:99:0");
+}
+
+// The caption line holds the fetch's text while it runs and what it brought for a while after,
+// while the frames play on underneath; then the caption of the frame shown comes back. The
+// fetch here is the real web fetcher with no sources, which ends at once; what it "brought" is
+// an image put into the download directory as it starts, filed by the first pass after its end.
+TEST_F(MainWindowFetchTest, TheCaptionLineSaysThatAFetchRunsAndThenWhatItBrought) {
+  const mainwindowtest::SeriesSpec radar{"RAD", "R", "Tutka", 3, 8, 6, "Auto=1\nViive=100\n"};
+  writeCatalogue({radar}, "[Asetukset]\nEsitystapa=Interaktiivinen\n[Tietoliikenne]\nHakemisto=SIIRTO\nKomento=verkkohaku\n");
+  testsupport::writeFile(workspace_.windir() / "VERKKO.INI", "[Asetukset]\nEsiasetukset=0\n");
+  const fs::path arrived = addFrame(radar, 3, 1);
+  const fs::path waiting = workspace_.root() / arrived.filename();
+  fs::rename(arrived, waiting);
+  fs::create_directories(workspace_.cwd() / "SIIRTO");
+  ZEFAppMain& window = open("RAD");
+  ZEF_Text_Bar& caption = *window.TextBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Animator()->PlaybackDirection() != 0; }, 3000));
+
+  window.Command(commandnumber::kFetchNow, 0);
+  fs::rename(waiting, workspace_.cwd() / "SIIRTO" / arrived.filename());
+  EXPECT_EQ(caption.ShownText(), QString::fromUtf8("Haetaan kuvia\u2026"));
+  const std::string frameCaption = caption.Text();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return caption.Text() != frameCaption; }, 3000));
+  EXPECT_EQ(caption.ShownText(), QString::fromUtf8("Haetaan kuvia\u2026"));
+
+  const QString brought = QString::fromUtf8("Uusia kuvia: Tutka (1)");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return caption.ShownText() == brought; }, 30000)) << caption.ShownText().toStdString();
+  EXPECT_TRUE(fs::exists(workspace_.cwd() / "kuvat" / "R" / arrived.filename()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return *caption.Notice() == '\0'; }, ZEFAppMain::kFetchResultMs + 2000));
+  EXPECT_EQ(caption.ShownText(), QString::fromUtf8(caption.Text()));
+  EXPECT_NE(std::string(caption.Text()), "");
+}
+
+// The unattended presentation shows no notices, and none of a fetch either.
+TEST_F(MainWindowFetchTest, TheMacroPresentationShowsNoFetchStatus) {
+  catalogue("Makro");
+  ZEFAppMain& window = open("RAD");
+  window.ShowFetchStatus("Haetaan kuvia\u2026", true);
+  EXPECT_STREQ(window.TextBar()->Notice(), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using fetchtest::FetchTest;
 using fetchtest::testNow;
+using Status = fetchtest::RecordingHost::Status;
 
 const fetchtest::Series kRadar{"RAD", "R", "Tutka"};
 
@@ -48,6 +49,9 @@ class FetchCycleTest : public FetchTest {
     const std::size_t end = text.find('\n', start + 1);
     return text.substr(start + 7, end - start - 7);
   }
+
+  // Ticks on until the first filing pass after the end of the fetch has run.
+  static void tickPastFiling(FetchCycle& cycle) { tick(cycle, 20); }
 
   testsupport::PtyPair pty_;
 };
@@ -179,6 +183,70 @@ TEST_F(FetchCycleTest, ANegativeIntervalMeansOnRequestOnly) {
   EXPECT_EQ(cycle->State(), FetchState::Idle);
   tick(*cycle);
   EXPECT_EQ(value("Tietoliikenne", "Edellinen"), "");
+}
+
+// Files filed while the fetch is open count as what it brought, images only, per product.
+TEST_F(FetchCycleTest, AFetchSaysThatItRunsAndOnceFiledWhatItBrought) {
+  writeStore({kRadar, {"SAT", "S", "Satelliitti"}}, modemCommand("WAIT 10\nQUIT\n"));
+  auto cycle = keepingCycle();
+  cycle->FetchNow();
+  ASSERT_TRUE(cycle->WatchingModem());
+  EXPECT_EQ(host_.statuses, (std::vector<Status>{{"Haetaan kuvia\u2026", true}}));
+  for (const char* name : {"R5121430.GIF", "R5121430.TXT", "S5121430.GIF", "R5121440.GIF"})
+    arrive(name, "GIF89a", testsupport::LocalTime(1995, 12, 5, 14, 30));
+  ASSERT_TRUE(tickUntilEnded(*cycle));
+  tickPastFiling(*cycle);
+  ASSERT_EQ(host_.statuses.size(), 2u);
+  EXPECT_EQ(host_.statuses[1], (Status{"Uusia kuvia: Tutka (2), Satelliitti (1)", false}));
+
+  cycle->FetchNow();
+  ASSERT_TRUE(tickUntilEnded(*cycle));
+  tickPastFiling(*cycle);
+  ASSERT_EQ(host_.statuses.size(), 4u);
+  EXPECT_EQ(host_.statuses[3], (Status{"Ei uusia kuvia", false}));
+  EXPECT_EQ(shown_.Count(), 0);  // the modem program leaves no result file to tell of
+}
+
+// The real web fetcher with a source that cannot be reached. Its failure is told after "&Hae
+// kuvat" only; an automatic fetch's stays in its log, and a result file older than the fetch
+// (a modem fetch after a web one) tells nothing.
+TEST_F(FetchCycleTest, AFailedFetchTheUserAskedForIsNamedInOneMessage) {
+  writeStore({{"VERKKOF", "F", "Tutka: Testi"}}, "Komento=verkkohaku\n");
+  testsupport::writeFile(workspace_.windir() / "VERKKO.INI",
+                         "[Asetukset]\nEsiasetukset=0\n[Tuote.F]\nKuvaus=Tutka: Testi\nPalvelu=http://127.0.0.1:1/wms\n"
+                         "Taso=tutka\nProjektio=EPSG:3067\nAlue=0,0,640000,480000\nKoko=64x48\n");
+  auto cycle = keepingCycle();
+  cycle->FetchNow();
+  ASSERT_TRUE(cycle->WatchingModem());
+  ASSERT_TRUE(tickUntilEnded(*cycle));
+  EXPECT_EQ(shown_.Count(), 0);  // told with what the fetch brought, once that is filed
+  tickPastFiling(*cycle);
+  ASSERT_EQ(shown_.Count(), 1);
+  const std::string told = shown_.Messages()[0].text;
+  EXPECT_EQ(told.rfind("Kuvien haku ep\u00e4onnistui:\nTutka: Testi: ", 0), 0u) << told;
+  EXPECT_NE(told.find("127.0.0.1"), std::string::npos) << told;
+  EXPECT_EQ(shown_.Messages()[0].helpNumber, 10274);
+  EXPECT_EQ(host_.statuses.back(), (Status{"Ei uusia kuvia", false}));
+
+  cycle->SetInterval(1);
+  testNow += 120;
+  tick(*cycle);
+  ASSERT_TRUE(cycle->WatchingModem());
+  ASSERT_TRUE(tickUntilEnded(*cycle));
+  tickPastFiling(*cycle);
+  EXPECT_EQ(platform::ProfileString("Tulos", "Tila", "", (workspace_.cwd() / "VERKKOHAKU.TIL").string()), "2");
+  EXPECT_EQ(host_.statuses.size(), 4u);
+  EXPECT_EQ(shown_.Count(), 1);
+
+  writeStore({{"VERKKOF", "F", "Tutka: Testi"}}, modemCommand("QUIT\n"));
+  testNow = std::time(nullptr) + 3600;
+  auto modem = keepingCycle();
+  modem->FetchNow();
+  ASSERT_TRUE(modem->WatchingModem());
+  ASSERT_TRUE(tickUntilEnded(*modem));
+  tickPastFiling(*modem);
+  EXPECT_EQ(host_.statuses.size(), 6u);
+  EXPECT_EQ(shown_.Count(), 1);
 }
 
 }  // namespace

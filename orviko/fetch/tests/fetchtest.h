@@ -35,7 +35,7 @@ inline std::time_t testNow = 0;
 inline std::time_t testClock() { return testNow; }
 
 // The window that owns the cycles of the tests: it records the files announced to the running
-// copies. None of these tests asks for the fetch dialog.
+// copies and the fetch statuses it is told. None of these tests asks for the fetch dialog.
 class RecordingHost : public FetchHost {
  public:
   bool ChooseProducts(ResString&) override {
@@ -45,8 +45,15 @@ class RecordingHost : public FetchHost {
   void RememberActiveWindow() override {}
   void ReactivateWindow() override {}
   void AnnounceArrival(const char* fileName) override { announced.emplace_back(fileName); }
+  void ShowFetchStatus(const char* text, bool running) override { statuses.push_back({text, running}); }
 
+  struct Status {
+    std::string text;
+    bool running{false};
+    bool operator==(const Status&) const = default;
+  };
   std::vector<std::string> announced;
+  std::vector<Status> statuses;
 };
 
 class FetchTest : public configtest::ConfigTest {
