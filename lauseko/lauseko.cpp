@@ -75,12 +75,14 @@ constexpr StringResource kEntries[] = {
     {10226, "Näytetään vain %d kuvaa!\nLisää kuvia voit saada muuttamalla ohjelman asetuksia."},
     {10227, "Ohjelma näyttää enintään %d kuvaa kerrallaan."},
     // Start-up: a series the catalogue does not hold, the first start of an installation, no
-    // folder of its own for the running copies, too low a limit on open files.
+    // folder of its own for the running copies, too low a limit on open files, and the way to
+    // fetch by modem that the first start's message ends with.
     {10230, "Kuvasarjaa %s ei ole\nkuvasarjaluettelossa."},
     {10231, "Pilvikko käynnistettiin ensimmäistä kertaa, joten se loi aloitusasennuksen: asetukset (ORVIKO.INI ja TELVARI.INI) hakemistoon %s, kuvahakemistot ja modeemimakrot hakemistoon %s ja sarjaportiksi %s. Kuvasarjoja ei vielä ole."},
-    {10232, "Aseta puhelinnumero, sarjaportti sekä palvelun tunnus ja salasana ohjelmalla Kivaro (Pilvikon tiedonsiirtoasetukset). Hae sitten kuvat (Kuvasarja - Hae kuvat) ja tilaa tuotteet tuoteluettelosta (F3)."},
+    {10232, "Kuvat haetaan verkosta: hae ensin tuoteluettelo (Kuvasarja - Hae kuvat), tilaa tuoteluettelosta (F3) esimerkiksi ”Tutka: Suomi” ja hae kuvat uudelleen."},
     {10233, "Käynnissä olevien kopioiden omaa kansiota ei saatu:\n%s\nTämä kopio näyttää kuvia, mutta ei hae eikä arkistoi niitä."},
     {10234, "Pilvikko tarvitsee vähintään %d avointa tiedostoa, mutta sille sallitaan vain %d. Nosta rajaa (ulimit -n)."},
+    {10235, "Modeemilla hakua varten valitse ohjelmassa Kivaro (Pilvikon tiedonsiirtoasetukset) ”Modeemilla” ja aseta puhelinnumero, sarjaportti sekä palvelun tunnus ja salasana."},
     // The package's own: saving the shown loop as an animated GIF file.
     {10240, "Tallenna animaatio"},
     {10241, "GIF-animaatiot (*.gif)"},

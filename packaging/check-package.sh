@@ -2,18 +2,21 @@
 # check-package.sh BUILD_DIR VERSION FILE_VERSION: builds the Debian package of a complete
 # build, unpacks it into a temporary root and checks it as a user would meet it: the installed
 # orviko answers --version with its text library's file version, its first start in an empty
-# home lays out the starter installation, the desktop entries and the AppStream metadata
+# home lays out the starter installation, which fetches from the web (here the local test map
+# service) with the installed verkkohaku, the desktop entries and the AppStream metadata
 # validate, the dependencies come from the linked libraries, the trial without a modem that the
 # manual gives fetches, and lintian finds no error.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source=$(cd "$(dirname "$0")/.." && pwd)
 version=$2
 file_version=$3
 work=$(mktemp -d /tmp/pilvikko-package-XXXXXX)
 orviko_pid=
 service_pid=
+map_pid=
 cleanup() {
-  for pid in $orviko_pid $service_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  for pid in $orviko_pid $service_pid $map_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -71,7 +74,7 @@ for _ in $(seq 1 300); do
   kill -0 "$orviko_pid" 2>/dev/null || { cat "$work/orviko.log"; fail "orviko ended on its first start"; }
   sleep 0.1
 done
-grep -q '^Komento=telvari -mhaku.tmk' "$settings/ORVIKO.INI" || fail "no starter ORVIKO.INI"
+grep -q '^Komento=verkkohaku$' "$settings/ORVIKO.INI" || fail "no starter ORVIKO.INI fetching from the web"
 grep -q '^Port=' "$settings/TELVARI.INI" || fail "no port in TELVARI.INI"
 for file in KUVAT SIIRTO login.tmk haku.tmk logout.wsm test.tmk; do
   [ -e "$data/$file" ] || fail "the first start made no $data/$file"
@@ -79,6 +82,26 @@ done
 kill -0 "$orviko_pid" 2>/dev/null || fail "orviko did not stay up after its first start"
 kill "$orviko_pid"; wait "$orviko_pid" 2>/dev/null || true; orviko_pid=
 echo "first start: starter installation in $settings and $data"
+
+# The starter's first "Hae kuvat", as orviko starts it: the fetch list (the catalogue and the
+# radar F) in Param, the installed verkkohaku in the data directory, with the user's own
+# VERKKO.INI pointing the radar at the local test map service instead of the real one.
+/usr/bin/python3 "$source/tools/mapservice/testmapservice.py" --port 0 --log "$work/mapservice.log" \
+  > "$work/mapservice.out" 2>&1 &
+map_pid=$!
+for _ in $(seq 1 100); do grep -q '^PORT ' "$work/mapservice.out" && break; sleep 0.05; done
+port=$(sed -n 's/^PORT //p' "$work/mapservice.out")
+[ -n "$port" ] || fail "the test map service did not start: $(cat "$work/mapservice.out")"
+printf '[Asetukset]\nEsiasetukset=0\n[Tuote.F]\nKuvaus=Tutka: Suomi\nPalvelu=http://127.0.0.1:%s/wms\nTaso=tutka\nProjektio=EPSG:3067\nAlue=0,0,640000,480000\nKoko=64x48\n' \
+  "$port" > "$settings/VERKKO.INI"
+sed -i 's/^\[Tietoliikenne\]$/&\nParam=A:99:0 B:99:0 ^:99:0 F:12:0 /' "$settings/ORVIKO.INI"
+"$root/usr/bin/verkkohaku" > "$work/verkkohaku.log" 2>&1 || { cat "$work/verkkohaku.log"; fail "the starter's web fetch"; }
+grep -qx 'Tila=0' "$data/VERKKOHAKU.TIL" || fail "the web fetch did not succeed: $(cat "$data/VERKKOHAKU.TIL")"
+grep -lq '^KZ_LUETTELO' "$data"/SIIRTO/* || fail "the web fetch brought no catalogue: $(ls "$data/SIIRTO")"
+frames=$(ls "$data/SIIRTO" | grep -c '^F9.*\.PNG$' || true)
+[ "$frames" -eq 12 ] || fail "the web fetch brought $frames frames: $(ls "$data/SIIRTO")"
+kill "$map_pid"; wait "$map_pid" 2>/dev/null || true; map_pid=
+echo "first fetch from the web: the catalogue and $frames frames of the radar"
 
 # The trial without a modem that the README and orviko(1) give, with the installed programs:
 # demodata lays out a demo installation that fetches from servicesim, and the fetch macro that

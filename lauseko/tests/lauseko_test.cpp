@@ -13,15 +13,17 @@
 namespace {
 
 // Every number the library holds. Any other number from 10000 to 12010 must be absent. 10230 to
-// 10234 are the package's own: the start-up notices of an unknown series, of a first start, of
-// no folder for the running copies and of too low a limit on open files;
+// 10235 are the package's own: the start-up notices of an unknown series, of a first start (its
+// web fetch and its modem), of no folder for the running copies and of too low a limit on open
+// files;
 // so are 10240 to 10249: saving the shown loop as an animated GIF file; and 10270 to 10274: a
 // fetch in the caption line and the message of a fetch asked for that failed.
 constexpr unsigned kNumbers[] = {
     10000, 10010, 10011, 10012, 10018, 10020, 10021, 10022, 10023, 10030, 10031, 10032, 10033,
     10034, 10035, 10036, 10040, 10050, 10101, 10102, 10103, 10104, 10105, 10106, 10111, 10120,
     10121, 10122, 10123, 10124, 10125, 10126, 10127, 10151, 10152, 10201, 10202, 10203, 10205,
-    10206, 10207, 10208, 10210, 10221, 10222, 10224, 10226, 10227, 10230, 10231, 10232, 10233, 10234,
+    10206, 10207, 10208, 10210, 10221, 10222, 10224, 10226, 10227,
+    10230, 10231, 10232, 10233, 10234, 10235,
     10240, 10241, 10242, 10243, 10244, 10245, 10246, 10247, 10248, 10249,
     10251, 10260, 10270, 10271, 10272, 10273, 10274, 10311, 10315,
     10321, 10322, 10323, 10324, 10391, 10501, 10502, 10503, 10601, 10900, 10901, 10902, 10911,

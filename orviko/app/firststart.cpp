@@ -21,8 +21,10 @@ namespace {
 
 
 // The starter's ORVIKO.INI: the directories below the working directory, as the demo names
-// them, an empty catalogue and the fetch command; mode "Interaktiivinen" so that the user may
-// fetch on request and order products.
+// them, an empty catalogue and the fetch command, the web fetcher (every fetch asks for the
+// catalogue, which brings its products into F3); mode "Interaktiivinen" so that the user may
+// fetch on request and order products. Kivaro's "&Modeemilla" turns the command to the modem
+// program, for which TELVARI.INI and the macros are laid out too.
 struct IniValue {
   unsigned section{0};
   unsigned key{0};
@@ -37,7 +39,7 @@ constexpr IniValue kOrvikoIni[] = {
     {pn::kCatalogue, pn::kCatalogueForegroundsBase, "EDUSTAT"},
     {pn::kCatalogue, pn::kCatalogueProductLists, "LUETTELO"},
     {pn::kCatalogue, pn::kCatalogueUpdates, "PAIVITYS"},
-    {pn::kTransfer, pn::kTransferCommand, "telvari -mhaku.tmk"},
+    {pn::kTransfer, pn::kTransferCommand, "verkkohaku"},
     {pn::kTransfer, pn::kTransferDownloadDir, "SIIRTO"},
     {pn::kTransfer, pn::kTransferInterval, "0"},
     {pn::kTransfer, pn::kTransferPrevious, "0"},
@@ -139,5 +141,6 @@ void ReportStarterInstallation(const StarterInstallation& starter, QWidget* owne
                               {shownPath(starter.windowsDirectory).c_str(), shownPath(starter.workingDirectory).c_str(),
                                starter.port.c_str()});
   text.Append("\n\n").Append(ResString(textnumber::kStarterNextSteps).Text());
+  text.Append("\n\n").Append(ResString(textnumber::kStarterModem).Text());
   MessageBox(owner, text.Text(), ResString(textnumber::kApplicationName).Text(), MB_OK | MB_ICONINFORMATION);
 }

@@ -19,12 +19,13 @@ struct StarterInstallation {
   bool written{false};           // false when the Windows directory could not be written
 };
 
-// Writes ORVIKO.INI (the working directories, the fetch command, no series yet), TELVARI.INI
+// Writes ORVIKO.INI (the working directories, the web fetcher as the fetch command, no series
+// yet), TELVARI.INI
 // (the first of `serialDevices`, COM1 when there is none, and the macros' names; values set
 // there already are kept) and copies the macros of the program directory's macros/ into the
 // current directory, keeping any there.
 StarterInstallation CreateStarterInstallation(const std::vector<std::string>& serialDevices);
 
-// The one message, over `owner` (the main window), that tells the user what was made and that
-// KIVARO sets the line and the account.
+// The one message, over `owner` (the main window), that tells the user what was made, how the
+// first loop comes from the web, and that KIVARO sets the modem, the line and the account.
 void ReportStarterInstallation(const StarterInstallation& starter, QWidget* owner);

@@ -49,7 +49,8 @@ inline constexpr int kShownOnly = 10226;        // "Näytetään vain %d kuvaa! 
 inline constexpr int kShownAtMost = 10227;      // "Ohjelma näyttää enintään %d kuvaa kerrallaan."
 inline constexpr int kUnknownSeries = 10230;    // "Kuvasarjaa %s ei ole\nkuvasarjaluettelossa."
 inline constexpr int kStarterMade = 10231;      // settings, working directory, port of a first start
-inline constexpr int kStarterNextSteps = 10232;  // KIVARO, fetching and ordering
+inline constexpr int kStarterNextSteps = 10232;  // the first web fetch and order
+inline constexpr int kStarterModem = 10235;      // KIVARO for fetching by modem
 inline constexpr int kSystemStatus = 10260;     // "Vapaa muisti: %ld kB, ... %ld / %ld kB"
 
 // Saving the shown loop as an animated GIF file.

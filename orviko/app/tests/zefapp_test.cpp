@@ -341,10 +341,12 @@ TEST_F(FirstStartTest, MakesAStarterInstallationAndSaysSoInOneMessage) {
   const QString message = modals.texts().front();
   EXPECT_TRUE(message.contains("~/.config/pilvikko")) << message.toStdString();
   EXPECT_TRUE(message.contains(QString::fromStdString(workspace_.cwd().string())));
-  EXPECT_TRUE(message.contains("Kivaro"));
+  // The way to the first loop, from the web, and Kivaro for the modem.
+  for (const char* step : {"Hae kuvat", "(F3)", "Tutka: Suomi", "Kivaro", "Modeemilla"})
+    EXPECT_TRUE(message.contains(QString::fromUtf8(step))) << step << " in " << message.toStdString();
 
   const std::string orviko = testsupport::readFile(settings() / "ORVIKO.INI");
-  for (const char* line : {"Esitystapa=Interaktiivinen", "Lkm=0", "Kuvat=KUVAT", "Komento=telvari -mhaku.tmk",
+  for (const char* line : {"Esitystapa=Interaktiivinen", "Lkm=0", "Kuvat=KUVAT", "Komento=verkkohaku\n",
                            "Hakemisto=SIIRTO"})
     EXPECT_NE(orviko.find(line), std::string::npos) << line;
   const std::string telvari = testsupport::readFile(settings() / "TELVARI.INI");
@@ -366,11 +368,13 @@ TEST_F(FirstStartTest, MakesAStarterInstallationAndSaysSoInOneMessage) {
   EXPECT_EQ(testsupport::readFile(workspace_.cwd() / "login.tmk"), "# oma\n");
 }
 
-// Kivaro, opened from the menu before Pilvikko, writes only the account into ORVIKO.INI: that
-// is still no installation. What the user set is kept, in a TELVARI.INI made by hand too.
+// Kivaro, opened from the menu before Pilvikko, writes only the account and the way of fetching
+// into ORVIKO.INI: that is still no installation. What the user set is kept (the modem chosen
+// there too), in a TELVARI.INI made by hand as well.
 TEST_F(FirstStartTest, SettingsWrittenBeforeTheFirstStartAreKept) {
   fs::create_directories(settings());
-  testsupport::writeFile(settings() / "ORVIKO.INI", "[Tietoliikenne]\nK\xc3\xa4ytt\xc3\xa4j\xc3\xa4=oma\nSalasana=\n");
+  testsupport::writeFile(settings() / "ORVIKO.INI",
+                         "[Tietoliikenne]\nK\xc3\xa4ytt\xc3\xa4j\xc3\xa4=oma\nSalasana=\nKomento=telvari -mhaku.tmk\n");
   const std::string telvari = "[Config]\nPort=tcp:127.0.0.1:6400\n[AutoLogin]\nNumber=1\n";
   testsupport::writeFile(settings() / "TELVARI.INI", telvari);
   ZEFApp app("Pilvikko", true, "");
