@@ -28,6 +28,7 @@
 #include "orviko/model/memorypool.h"
 #include "orviko/model/processvalues.h"
 #include "orviko/model/report.h"
+#include "orviko/model/seriesentry.h"
 #include "orviko/model/tests/bmpfixture.h"
 #include "orviko/widgets/arrivalnotice.h"
 #include "orviko/widgets/tests/widgetstest.h"
@@ -251,7 +252,7 @@ class ModalTexts {
 };
 
 // A series is known by its section: one the list does not hold (PIILO) is shown as named, one
-// the list names without a section (TYHJA) is not.
+// the list names without a section (TYHJA) is not. After the notice the start series is shown.
 TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShownInstead) {
   // A series with an image, so that showing it has nothing to say.
   writeIni("[Asetukset]\nAloitus=RAD\nDebug=0\n[Sarjat]\nLkm=2\nSarja1=RAD\nSarja2=TYHJA\nKuvat=kuvat\n"
@@ -272,6 +273,15 @@ TEST_F(StartupTest, AnUnknownSeriesOnTheCommandLineIsNamedAndTheStartSeriesShown
         modals.texts().contains(QString("Kuvasarjaa %1 ei ole\nkuvasarjaluettelossa.").arg(QString::fromUtf8(word)));
     EXPECT_EQ(told, *kept == '\0') << word << ": " << modals.texts().join('|').toStdString();
   }
+
+  // Without Aloitus the first series that has images follows the notice, and nothing else is said.
+  writeIni("[Asetukset]\nDebug=0\n[Sarjat]\nLkm=2\nSarja1=TYHJA\nSarja2=RAD\nKuvat=kuvat\n"
+           "[Sarja.RAD]\nKuvaus=Tutka\nHakemisto=R\n");
+  ZEFApp app("Pilvikko", true, "EIOLE");
+  ModalTexts modals(app);
+  EXPECT_EQ(app.Run(), kExitClosed);
+  EXPECT_EQ(modals.texts(), QStringList{"Kuvasarjaa EIOLE ei ole\nkuvasarjaluettelossa."});
+  EXPECT_STREQ(static_cast<ZEFAppMain*>(app.MainWindow())->Animator()->Settings().identifier.Text(), "RAD");
 }
 
 // A run without a runtime folder, with `temporary` as the temporary folder: what its notices
