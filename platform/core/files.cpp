@@ -433,7 +433,7 @@ bool NewFile::commitInto(int directory, const std::string& name, ExistingFile ex
   if (syncOnCommit_ && ::fdatasync(file_.get()) != 0) return false;
   const bool keepOldBits = standing.exists && !chosenMode_;
   if (keepOldBits && ::fchmod(file_.get(), standing.mode) != 0) return false;
-  if (!placeUnder(directory, name, existing)) return false;
+  if (!placeUnder(directory, name, existing, standing.exists)) return false;
   if (syncOnCommit_) {
     ::fsync(directory);
     if (!temporaryName_.empty() && directory != directory_.get()) ::fsync(directory_.get());
@@ -443,13 +443,19 @@ bool NewFile::commitInto(int directory, const std::string& name, ExistingFile ex
   return true;
 }
 
-bool NewFile::placeUnder(int directory, const std::string& name, ExistingFile existing) {
+bool NewFile::placeUnder(int directory, const std::string& name, ExistingFile existing, bool nameTaken) {
   if (!temporaryName_.empty()) {
     if (existing == ExistingFile::Keep)
       return renameWithoutReplacing(directory_.get(), temporaryName_, directory, name);
     return ::renameat(directory_.get(), temporaryName_.c_str(), directory, name.c_str()) == 0;
   }
   if (existing == ExistingFile::Keep) return linkUnnamed(file_.get(), directory, name);
+  // A free name is linked at once, so that a kill leaves no hidden name behind; one taken
+  // meanwhile is replaced as below.
+  if (!nameTaken) {
+    if (linkUnnamed(file_.get(), directory, name)) return true;
+    if (errno != EEXIST) return false;
+  }
   // A name cannot be replaced by a link: the unnamed file gets a hidden name first.
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string hidden = hiddenName(name);

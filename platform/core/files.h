@@ -147,7 +147,7 @@ class NewFile {
 
  private:
   bool commitInto(int directory, const std::string& name, ExistingFile existing);
-  bool placeUnder(int directory, const std::string& name, ExistingFile existing);
+  bool placeUnder(int directory, const std::string& name, ExistingFile existing, bool nameTaken);
   bool copyInto(FileDescriptor directory, const std::string& name, ExistingFile existing);
 
   FileDescriptor directory_;
