@@ -2,7 +2,7 @@
 // map services into the download directory, as the modem program brings them from the
 // service. orviko starts it with the fetch list in ORVIKO.INI [Tietoliikenne] Param, in its
 // data directory. It has no window: progress goes to standard output and VERKKOHAKU.LOG, the
-// outcome to VERKKOHAKU.TIL (resultfile.h) and the exit status (commandhelp.h).
+// outcome to VERKKOHAKU.TIL (platform/core/fetchresult.h) and the exit status (commandhelp.h).
 #include <signal.h>
 
 #include <algorithm>

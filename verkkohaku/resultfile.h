@@ -1,26 +1,14 @@
-// VERKKOHAKU.TIL in the data directory: the outcome of the last fetch, for orviko to tell the
-// user after a fetch that the user asked for. A profile file, read with the profile functions:
-//
-//   [Tulos]
-//   Tila=1                   the exit status: 0 every source answered, 1 some failed,
-//                            2 none could be reached
-//   Valmis=20270104143012    when the fetch ended (14 digits, local time)
-//   Kuvia=11                 frames written into the download directory
-//   Virheitä=2               failed products, each with
-//   Tuote1=F                 its letter ("?" for a VERKKO.INI line of no product)
-//   Virhe1=Tutka: Suomi: nimeä openwms.fmi.fi ei löydy (ei verkkoyhteyttä, tai nimipalvelu ei vastaa)
-//                            its description and the reason, one Finnish line a user can act on
-//
-// The file is removed when a fetch starts and written whole when it ends, so a fetch that was
-// killed leaves none.
+// Writing the result file of a fetch (its names and form: platform/core/fetchresult.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/core/fetchresult.h"
+
 namespace verkkohaku {
 
-inline constexpr const char* kResultFileName = "VERKKOHAKU.TIL";
+inline constexpr const char* kResultFileName = platform::fetchresult::kFileName;
 
 struct ProductFailure {
   char letter{'?'};

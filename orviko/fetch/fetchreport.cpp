@@ -8,16 +8,13 @@
 #include "orviko/model/filenames.h"
 #include "orviko/model/profilefile.h"
 #include "orviko/model/textnumbers.h"
+#include "platform/core/fetchresult.h"
 #include "platform/core/timestamp.h"
 
 namespace {
 
-// The result file is the web fetcher's: its names are its own.
-constexpr const char* kResultFile = "./VERKKOHAKU.TIL";
-constexpr const char* kResultSection = "Tulos";
-constexpr const char* kEndedKey = "Valmis";
-constexpr const char* kFailureCountKey = "Virheitä";
-constexpr const char* kFailurePrefix = "Virhe";
+namespace result = platform::fetchresult;
+
 // A damaged or hostile file may claim any number of failures; a message lists this many.
 constexpr int kMostFailuresShown = 10;
 constexpr const char* kMoreFailures = "…";
@@ -56,15 +53,15 @@ ResString FetchArrivals::Summary() const {
 }
 
 ResString FetchFailureMessage(std::time_t startedAt) {
-  const ProfileFile result(kResultFile);
+  const ProfileFile file(std::string("./") + result::kFileName);
   // Time stamps of 14 digits compare as their text.
-  const std::string ended = result.GetText(kResultSection, kEndedKey, "").Text();
+  const std::string ended = file.GetText(result::kSection, result::kEndedKey, "").Text();
   const std::string since = platform::FormatTimeStamp(startedAt);
   if (ended.size() != since.size() || ended < since) return ResString();
-  const int failures = result.GetInt(kResultSection, kFailureCountKey, 0);
+  const int failures = file.GetInt(result::kSection, result::kFailureCountKey, 0);
   std::string lines;
   for (int n = 1; n <= std::min(failures, kMostFailuresShown); ++n) {
-    const ResString line = result.GetText(kResultSection, ResString(kFailurePrefix).AppendNumber(n), "");
+    const ResString line = file.GetText(result::kSection, ResString(result::kFailurePrefix).AppendNumber(n), "");
     if (*line.Text() == '\0') continue;
     if (!lines.empty()) lines += '\n';
     lines += line.Text();
