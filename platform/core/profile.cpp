@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -574,6 +575,34 @@ bool RewriteFileLocked(const std::string& path, const std::function<bool(std::st
   return replaced;
 }
 
+ProfileWrites::ProfileWrites(std::string fileName)
+    : fileName_(std::move(fileName)), usable_(isUsableFileName(fileName_.c_str())) {}
+
+bool ProfileWrites::Write(const char* section, const char* key, const char* value) {
+  if (!usable_ || section == nullptr) return false;
+  ProfileEdit edit{callerName(section), std::nullopt, std::nullopt};
+  if (key != nullptr) edit.key = callerName(key);
+  if (key != nullptr && value != nullptr) edit.value = callerText(value);
+  if (!keepsFileStructure(edit)) return false;
+  edits_.emplace_back([edit = std::move(edit)](std::string& bytes) { return applyEdit(edit, bytes); });
+  return true;
+}
+
+void ProfileWrites::Edit(std::function<bool(std::string&)> edit) { edits_.push_back(std::move(edit)); }
+
+bool ProfileWrites::Commit() {
+  const std::vector<std::function<bool(std::string&)>> edits = std::move(edits_);
+  edits_.clear();
+  if (!usable_) return false;
+  if (edits.empty()) return true;
+  if (isBareName(fileName_) && !EnsureWindowsDirectory()) return false;
+  return RewriteFileLocked(ProfilePath(fileName_), [&edits](std::string& bytes) {
+    bool changed = false;
+    for (const auto& edit : edits) changed = edit(bytes) || changed;
+    return changed;
+  });
+}
+
 void SetProfileCacheEnabled(bool enabled) { cache().setEnabled(enabled); }
 
 }  // namespace platform
@@ -618,13 +647,6 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     cache().forget(ProfilePath(fileName));
     return TRUE_;
   }
-  ProfileEdit edit{callerName(section), std::nullopt, std::nullopt};
-  if (key != nullptr) edit.key = callerName(key);
-  if (key != nullptr && value != nullptr) edit.value = callerText(value);
-  if (!keepsFileStructure(edit)) return kFalse;
-  if (isBareName(fileName) && !EnsureWindowsDirectory()) return kFalse;
-  const bool written = RewriteFileLocked(ProfilePath(fileName), [&edit](std::string& bytes) {
-    return applyEdit(edit, bytes);
-  });
-  return written ? TRUE_ : kFalse;
+  ProfileWrites writes(fileName);
+  return writes.Write(section, key, value) && writes.Commit() ? TRUE_ : kFalse;
 }

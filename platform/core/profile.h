@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/wintypes.h"
 
@@ -50,6 +51,33 @@ std::string ProfilePath(const std::string& fileName);
 // and when it is read-only. Copies that killed writers left beside the file are removed.
 // `edit` must not write profile files itself (the lock is not recursive).
 bool RewriteFileLocked(const std::string& path, const std::function<bool(std::string&)>& edit);
+
+// Several changes of one profile file that reach it together: each is applied in its turn to
+// the file's bytes, by the very rules of WritePrivateProfileString, and the file is rewritten
+// once (RewriteFileLocked). Nothing reaches the file before Commit, so a kill before it leaves
+// the file as it was and one after it leaves every change; reads made meanwhile see the file
+// without them.
+class ProfileWrites {
+ public:
+  explicit ProfileWrites(std::string fileName);
+
+  // As WritePrivateProfileString: a null key deletes the section, a null value the key. False,
+  // with nothing recorded, for what that function refuses (a line break in a name or value, ']'
+  // in a section name, '=' in or '[' at the start of a key name, a null section).
+  bool Write(const char* section, const char* key, const char* value);
+  // A change the caller makes to the bytes (a section removed by a rule of its own), in its turn
+  // among the writes; it returns false when it leaves the bytes as they were.
+  void Edit(std::function<bool(std::string&)> edit);
+  // Applies the changes to the file as it is now and replaces it once. False when it could not
+  // be written (a read-only file among the reasons); the file is then as it was. The changes
+  // are spent either way.
+  bool Commit();
+
+ private:
+  std::string fileName_;
+  bool usable_{false};
+  std::vector<std::function<bool(std::string&)>> edits_;
+};
 
 // Reads keep a parsed copy of each file, checked against the file's stat on every lookup.
 // Switching it off (for comparison in benchmarks) parses the file on every lookup.

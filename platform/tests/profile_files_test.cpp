@@ -278,6 +278,87 @@ TEST(ProfileWriteTest, KilledWritersLeaveNoCopyBehind) {
   EXPECT_EQ(left, std::vector<std::string>{"test.ini"});
 }
 
+// Several writes made as one change come out byte for byte as the same writes made one by one,
+// and reach the file only at the commit; a write the single function refuses is refused here.
+TEST(ProfileWritesTest, ManyWritesComeOutAsSingleWritesWouldWriteThem) {
+  struct Write {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Write writes[] = {
+      {"Sarjat", "Lkm", "3"},          {"Sarjat", "Sarja3", "SAT"},      {"sarjat", "sarja1", "RAD"},
+      {"Sarja.SAT", "Kuvaus", "Sää"},  {"Sarja.SAT", "Hakemisto", "S"},  {"Vanha", nullptr, nullptr},
+      {"Sarjat", "Turha", nullptr},    {"Asetukset", "Aloitus", "SAT"},  {"Sarjat", "Sarja3", "  SAT2"},
+  };
+  const std::string before = "; oma\r\n[Sarjat]\r\nLkm=2\r\nSarja1=X\r\nTurha=1\r\n\r\n[Vanha]\r\nk=v\r\n"
+                             "[Lopussa]\r\nl=p\xE4\xE4\r\n";
+  ScopedWorkspace workspace;
+  const std::string single = fileIn(workspace, "single.ini");
+  const std::string together = fileIn(workspace, "together.ini");
+  writeFile(single, before);
+  writeFile(together, before);
+  platform::ProfileWrites change(together);
+  for (const Write& write : writes) {
+    EXPECT_TRUE(WritePrivateProfileString(write.section, write.key, write.value, single.c_str()));
+    EXPECT_TRUE(change.Write(write.section, write.key, write.value));
+  }
+  EXPECT_FALSE(change.Write("Sarjat", "Sarja9", "a\nb"));
+  EXPECT_FALSE(change.Write("Sarjat", "a=b", "c"));
+  EXPECT_FALSE(change.Write(nullptr, "k", "v"));
+  change.Edit([](std::string& bytes) {
+    bytes += "; loppu\r\n";
+    return true;
+  });
+  EXPECT_EQ(readFile(together), before);
+  EXPECT_EQ(lookup("Sarjat", "Lkm", together), "2");
+  EXPECT_TRUE(change.Commit());
+  EXPECT_EQ(readFile(together), readFile(single) + "; loppu\r\n");
+  EXPECT_TRUE(change.Commit());  // spent: nothing more to write
+
+  // A read-only file takes none of them.
+  ASSERT_EQ(::chmod(together.c_str(), 0444), 0);
+  const std::string kept = readFile(together);
+  EXPECT_TRUE(change.Write("Sarjat", "Lkm", "9"));
+  EXPECT_FALSE(change.Commit());
+  EXPECT_EQ(readFile(together), kept);
+}
+
+// Writers killed at any point of a change of two keys that belong together: each kill leaves
+// both keys as one change wrote them, never one of a change and the other of the one before.
+TEST(ProfileWritesTest, AKilledChangeLeavesAllOrNoneOfItsWrites) {
+  ScopedWorkspace workspace;
+  const std::string file = fileIn(workspace);
+  writeFile(file, "[Pari]\nA=0\nB=0\n");
+  constexpr int kKills = 40;
+  for (int round = 0; round < kKills; ++round) {
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (int i = 1;; ++i) {
+        platform::ProfileWrites change(file);
+        change.Write("Pari", "A", std::to_string(i).c_str());
+        change.Write("Pari", "B", std::to_string(i).c_str());
+        change.Write("Pari", "C", std::string(static_cast<std::size_t>(i % 300), 'c').c_str());
+        change.Commit();
+        if (i == 1) (void)!::write(started[1], "w", 1);
+      }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1);
+    ::usleep(static_cast<useconds_t>(round * 97 % 3000));
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    ::close(started[0]);
+    ::close(started[1]);
+    ASSERT_EQ(lookup("Pari", "A", file), lookup("Pari", "B", file)) << "round " << round;
+    const std::string count = lookup("Pari", "A", file);
+    ASSERT_EQ(lookup("Pari", "C", file).size(), static_cast<std::size_t>(std::stoi(count) % 300)) << "round " << round;
+  }
+}
+
 // As on Windows, a read-only file is not rewritten: the write fails (even as root, who could
 // replace it) and the file stays as it was.
 TEST(ProfileWriteTest, AReadOnlyFileIsNotRewritten) {
