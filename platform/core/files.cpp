@@ -535,6 +535,57 @@ int RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
+OpenDirectory OpenDirectory::At(const std::string& path) { return OpenDirectory(openDirectory(path)); }
+
+OpenDirectory OpenDirectory::Beneath(const std::string& base, std::string_view relativePath) {
+  std::vector<std::string> parts;
+  std::string last;
+  if (!splitRelativePath(relativePath, parts, last)) {
+    errno = EINVAL;
+    return {};
+  }
+  parts.push_back(std::move(last));
+  FileDescriptor directory = openDirectory(base);
+  if (!directory || !walkDown(directory, parts, false)) return {};
+  return OpenDirectory(std::move(directory));
+}
+
+std::vector<DirectoryEntry> OpenDirectory::Entries(LinkAtName link, NameFilter accept) const {
+  std::vector<DirectoryEntry> entries;
+  // A listing of its own: the held descriptor keeps no read position between listings.
+  const int fd = fd_ ? ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!listing) {
+    if (fd >= 0) ::close(fd);
+    return entries;
+  }
+  const int flags = link == LinkAtName::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
+  while (const dirent* found = ::readdir(listing)) {
+    const std::string_view name = found->d_name;
+    if (name == "." || name == ".." || (accept && !accept(name))) continue;
+    DirectoryEntry entry{std::string(name), {}};
+    if (::fstatat(::dirfd(listing), found->d_name, &entry.status, flags) == 0) entries.push_back(std::move(entry));
+  }
+  ::closedir(listing);
+  return entries;
+}
+
+bool OpenDirectory::RemoveFile(const std::string& name) const {
+  if (!isPlainName(name)) {
+    errno = EINVAL;
+    return false;
+  }
+  return fd_ && ::unlinkat(fd_.get(), name.c_str(), 0) == 0;
+}
+
+bool OpenDirectory::RemoveDirectory(const std::string& name) const {
+  if (!isPlainName(name)) {
+    errno = EINVAL;
+    return false;
+  }
+  return fd_ && ::unlinkat(fd_.get(), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
 namespace {
 
 // MoveFileAtomically into an open target directory.

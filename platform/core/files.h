@@ -16,6 +16,7 @@
 // Failures are returned as values; errno tells why.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -80,6 +83,50 @@ bool ReadFileContents(const std::string& path, std::string& bytes);
 // stands: for logs, which grow line by line and are never replaced whole. A link at the name
 // is refused (ELOOP); the descriptor is close-on-exec.
 FileDescriptor OpenAppendFile(const std::string& path, mode_t mode = 0666);
+
+// One entry of a directory: its name and a status, of the entry itself or of what a link there
+// leads to (see OpenDirectory::Entries).
+struct DirectoryEntry {
+  std::string name;
+  struct stat status {};
+};
+
+// A directory held open, whose entries are listed and removed relative to it: work on them
+// stays in this directory whatever is renamed, or swapped for a link, on the way to it
+// meanwhile. For the deletions that a name from outside input or a directory below the store's
+// base leads to (the retention of old images, a series directory deleted with its files).
+class OpenDirectory {
+ public:
+  OpenDirectory() = default;
+
+  // `path` as it is, links included: a directory of the caller's own.
+  static OpenDirectory At(const std::string& path);
+  // `relativePath` below `base` (the caller's own, taken as it is, links included), walked as
+  // CreateFileBeneath walks it: every part opened with O_NOFOLLOW | O_DIRECTORY one below the
+  // other, so a link on the way or at the end is refused (ELOOP, or ENOTDIR where a file
+  // stands); an absolute path, an empty path or ".." is refused with EINVAL.
+  static OpenDirectory Beneath(const std::string& base, std::string_view relativePath);
+
+  explicit operator bool() const { return static_cast<bool>(fd_); }
+
+  using NameFilter = bool (*)(std::string_view name);
+
+  // Every entry but "." and ".." that `accept` takes (all without it), in the file system's
+  // order; names it refuses cost no status. The status is the entry's own with
+  // LinkAtName::Refuse (a link is a link), that of what a link leads to with Follow (a link that
+  // leads nowhere is left out). Nothing when the directory cannot be read.
+  std::vector<DirectoryEntry> Entries(LinkAtName link, NameFilter accept = nullptr) const;
+  // Removes the entry `name` (one path part) unless it is a directory: a link there goes
+  // itself, never what it leads to.
+  bool RemoveFile(const std::string& name) const;
+  // Removes the empty directory `name` (one path part).
+  bool RemoveDirectory(const std::string& name) const;
+
+ private:
+  explicit OpenDirectory(FileDescriptor fd) : fd_(std::move(fd)) {}
+
+  FileDescriptor fd_;
+};
 
 // The file that a writer keeping links writes for `path`: where a symbolic link stands at
 // `path`, the file it leads to (every link resolved), else `path` itself (also for a link that

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -360,6 +361,72 @@ TEST_F(FilesTest, AMoveBeneathABaseMakesItsDirectoryAndFollowsNoLink) {
   EXPECT_FALSE(platform::MoveFileBeneath(here("S5121430.GIF"), here("KUVAT"), "../S5121430.GIF", options));
   EXPECT_EQ(errno, EINVAL);
   EXPECT_EQ(readFile(here("S5121430.GIF")), "satellite");
+}
+
+// A directory below a base is opened as a new file's directory is reached: no link on the way
+// or at its end, no way out.
+TEST_F(FilesTest, ADirectoryBeneathABaseIsHeldOpenWithoutFollowingALink) {
+  fs::create_directories(here("KUVAT/S/ALA"));
+  const fs::path elsewhere = workspace_.root() / "elsewhere";
+  fs::create_directories(elsewhere / "ALA");
+  fs::create_directory_symlink(elsewhere, here("KUVAT/R"));
+  writeFile(here("KUVAT/T"), "a file");
+  const struct {
+    const char* path;
+    int error;  // 0: opened
+  } cases[] = {{"S", 0},       {"S/ALA", 0},    {"S//ALA/", EINVAL}, {"R", ELOOP}, {"R/ALA", ELOOP},
+               {"T", ENOTDIR}, {"../KUVAT", EINVAL}, {"S/../S", EINVAL}, {"/tmp", EINVAL}, {"", EINVAL},
+               {"PUUTTUU", ENOENT}};
+  for (const auto& c : cases) {
+    const platform::OpenDirectory directory = platform::OpenDirectory::Beneath(here("KUVAT"), c.path);
+    const int error = errno;
+    EXPECT_EQ(directory ? 0 : error, c.error) << c.path;
+  }
+}
+
+// What is listed and removed is listed and removed in the directory held open, whatever is done
+// to its name meanwhile; a link among its entries is a link, and removing it leaves what it
+// leads to.
+TEST_F(FilesTest, AHeldDirectoryListsAndRemovesInItselfOnly) {
+  fs::create_directories(here("KUVAT/R"));
+  writeFile(here("KUVAT/R/R5121430.GIF"), "kuva");
+  writeFile(here("KUVAT/R/R5121430.TXT"), "teksti");
+  const fs::path kept = outside("oma.gif", "oma");
+  fs::create_symlink(kept, here("KUVAT/R/R5121440.GIF"));
+  fs::create_symlink(workspace_.root() / "nowhere", here("KUVAT/R/R5121450.GIF"));
+  const platform::OpenDirectory directory = platform::OpenDirectory::Beneath(here("KUVAT"), "R");
+  ASSERT_TRUE(directory);
+
+  const auto listed = [&](platform::LinkAtName link, platform::OpenDirectory::NameFilter accept = nullptr) {
+    std::map<std::string, mode_t> kinds;
+    for (const platform::DirectoryEntry& entry : directory.Entries(link, accept)) kinds[entry.name] = entry.status.st_mode & S_IFMT;
+    return kinds;
+  };
+  EXPECT_EQ(listed(platform::LinkAtName::Refuse),
+            (std::map<std::string, mode_t>{{"R5121430.GIF", S_IFREG}, {"R5121430.TXT", S_IFREG},
+                                           {"R5121440.GIF", S_IFLNK}, {"R5121450.GIF", S_IFLNK}}));
+  EXPECT_EQ(listed(platform::LinkAtName::Follow, [](std::string_view name) { return name.ends_with(".GIF"); }),
+            (std::map<std::string, mode_t>{{"R5121430.GIF", S_IFREG}, {"R5121440.GIF", S_IFREG}}));
+
+  // The real directory is moved aside and a link to another one takes its name.
+  const fs::path victim = workspace_.root() / "victim";
+  fs::create_directories(victim);
+  writeFile(victim / "R5121430.GIF", "victim");
+  fs::rename(here("KUVAT/R"), here("KUVAT/R.aside"));
+  fs::create_directory_symlink(victim, here("KUVAT/R"));
+  EXPECT_EQ(listed(platform::LinkAtName::Refuse).size(), 4u);
+  EXPECT_TRUE(directory.RemoveFile("R5121430.GIF"));
+  EXPECT_TRUE(directory.RemoveFile("R5121440.GIF"));
+  EXPECT_EQ(readFile(victim / "R5121430.GIF"), "victim");
+  EXPECT_EQ(readFile(kept), "oma");
+  EXPECT_EQ(entriesOf(here("KUVAT/R.aside")), (std::set<std::string>{"R5121430.TXT", "R5121450.GIF"}));
+  EXPECT_FALSE(directory.RemoveFile("../oma.gif"));
+  EXPECT_EQ(errno, EINVAL);
+
+  fs::create_directories(here("KUVAT/R.aside/ALA"));
+  EXPECT_FALSE(directory.RemoveFile("ALA"));
+  EXPECT_TRUE(directory.RemoveDirectory("ALA"));
+  EXPECT_FALSE(fs::exists(here("KUVAT/R.aside/ALA")));
 }
 
 // /dev/shm is a file system of its own here, so a rename into it fails and the move copies.
