@@ -1,12 +1,13 @@
 #include "orviko/model/fileops.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "orviko/model/catalogue.h"
 #include "orviko/model/filenames.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
@@ -17,6 +18,27 @@ std::string existingPath(std::string_view path) {
   return platform::ResolveCaseInsensitive(platform::ToSlashes(std::string(path)));
 }
 
+// `base` / `name` as spelled on disk, split again where `name` starts.
+struct PathBelowBase {
+  std::string base;
+  std::filesystem::path below;
+};
+
+// Nothing below the base for a name that is not a plain subdirectory.
+PathBelowBase existingBelow(std::string_view base, std::string_view name) {
+  if (!IsPlainSubdirectory(name)) return {};
+  const std::filesystem::path below = std::filesystem::path(platform::ToSlashes(std::string(name))).lexically_normal();
+  const std::filesystem::path resolved(existingPath(JoinPath(base, name).Text()));
+  const auto parts = static_cast<std::size_t>(std::distance(below.begin(), below.end()));
+  std::vector<std::filesystem::path> components(resolved.begin(), resolved.end());
+  if (components.size() < parts) return {std::string(base), below};
+  PathBelowBase split;
+  std::filesystem::path above;
+  for (std::size_t i = 0; i < components.size(); ++i) (i < components.size() - parts ? above : split.below) /= components[i];
+  split.base = above.empty() ? std::string(".") : above.string();
+  return split;
+}
+
 }  // namespace
 
 bool CopyFileKeepTime(std::string_view name, std::string_view from, std::string_view to) {
@@ -24,18 +46,22 @@ bool CopyFileKeepTime(std::string_view name, std::string_view from, std::string_
                                        JoinPath(existingPath(to), name).Text());
 }
 
-void DeleteDirectory(std::string_view directory) {
-  const std::string path = existingPath(directory);
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    struct stat info {};
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) unlinkat(dirfd(dir), entry->d_name, 0);
+platform::OpenDirectory OpenDirectoryBelow(std::string_view base, std::string_view name) {
+  const PathBelowBase path = existingBelow(base, name);
+  return platform::OpenDirectory::Beneath(path.base, path.below.string());
+}
+
+void DeleteDirectory(std::string_view base, std::string_view name) {
+  const PathBelowBase path = existingBelow(base, name);
+  const platform::OpenDirectory directory = platform::OpenDirectory::Beneath(path.base, path.below.string());
+  if (!directory) return;
+  for (const platform::DirectoryEntry& entry : directory.Entries(platform::LinkAtName::Refuse)) {
+    if (entry.name.starts_with('.')) continue;
+    if (S_ISREG(entry.status.st_mode) || S_ISLNK(entry.status.st_mode)) directory.RemoveFile(entry.name);
   }
-  closedir(dir);
-  rmdir(path.c_str());
+  const std::filesystem::path holder = path.below.parent_path();
+  (holder.empty() ? platform::OpenDirectory::At(path.base) : platform::OpenDirectory::Beneath(path.base, holder.string()))
+      .RemoveDirectory(path.below.filename().string());
 }
 
 int MoveFileBetween(std::string_view name, std::string_view from, std::string_view to) {

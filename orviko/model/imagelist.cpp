@@ -1,21 +1,13 @@
 #include "orviko/model/imagelist.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "orviko/model/filenames.h"
 #include "platform/core/paths.h"
 
 namespace {
-
-struct DirectoryCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 
 // The file date as DOS keeps it: to the minute for the image time, seconds dropped.
 std::tm brokenDownDosTime(platform::DosDateTime dos) {
@@ -55,21 +47,18 @@ bool olderThan(const ImageFileRecord& a, const ImageFileRecord& b) {
 
 int ListImageFiles(std::string_view directory, std::vector<ImageFileRecord>* records,
                    FileNameFilter filter, int maxCount) {
-  if (records) records->clear();
   const std::string path =
       platform::ResolveCaseInsensitive(platform::ToSlashes(std::string(directory)));
-  DirectoryHandle dir(opendir(path.empty() ? "." : path.c_str()));
-  if (!dir) return 0;
+  return ListImageFiles(platform::OpenDirectory::At(path), records, filter, maxCount);
+}
+
+int ListImageFiles(const platform::OpenDirectory& directory, std::vector<ImageFileRecord>* records,
+                   FileNameFilter filter, int maxCount) {
+  if (records) records->clear();
   int count = 0;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string_view name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    if (filter && !filter(name)) continue;
-    struct stat info {};
-    if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-      continue;
-    }
-    if (records) records->push_back(recordFor(std::string(name), info));
+  for (platform::DirectoryEntry& entry : directory.Entries(platform::LinkAtName::Follow, filter)) {
+    if (entry.name.starts_with('.') || !S_ISREG(entry.status.st_mode)) continue;
+    if (records) records->push_back(recordFor(std::move(entry.name), entry.status));
     ++count;
   }
   if (!records) return std::min(count, maxCount);

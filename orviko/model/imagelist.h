@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/dostime.h"
+#include "platform/core/files.h"
 
 // The most image files a listing holds; a series never shows more.
 inline constexpr int kMaxImageFiles = 512;
@@ -28,4 +29,8 @@ using FileNameFilter = bool (*)(std::string_view name);
 // they are only counted, up to `maxCount`. An unreadable or missing directory lists nothing.
 // Returns the number of files listed.
 int ListImageFiles(std::string_view directory, std::vector<ImageFileRecord>* records,
+                   FileNameFilter filter, int maxCount);
+// The same in a directory held open: what is deleted after the listing is deleted relative to
+// it (platform::OpenDirectory).
+int ListImageFiles(const platform::OpenDirectory& directory, std::vector<ImageFileRecord>* records,
                    FileNameFilter filter, int maxCount);

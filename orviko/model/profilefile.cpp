@@ -1,7 +1,9 @@
 #include "orviko/model/profilefile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -11,7 +13,6 @@
 #include "platform/core/textcodec.h"
 
 namespace {
-
 
 std::string configFileName() { return ResString(textnumber::kConfigFileName).Text(); }
 
@@ -137,12 +138,41 @@ ResString ProfileFile::NextKey() {
   return ResString(keys_[nextKey_++].c_str());
 }
 
+std::optional<int> ProfileFile::GetIntInRange(const ProfileName& section, const ProfileName& key,
+                                              int defaultValue, int lowest, int highest) const {
+  const std::string value = platform::ProfileString(section.Text(), key.Text(), "", fileName_);
+  if (value.empty()) return defaultValue;
+  errno = 0;
+  const long long number = std::strtoll(value.c_str(), nullptr, 10);
+  if (errno == ERANGE || number < lowest || number > highest) return std::nullopt;
+  return static_cast<int>(number);
+}
+
 void ProfileFile::DeleteSection(std::string_view bracketedName) {
+  ProfileChange change;
+  change.DeleteSection(bracketedName);
+  change.Commit();
+}
+
+ProfileChange::ProfileChange() : writes_(std::make_unique<platform::ProfileWrites>(configFileName())) {}
+
+ProfileChange::~ProfileChange() = default;
+
+bool ProfileChange::PutText(const ProfileName& section, const ProfileName& key, const char* value) {
+  return writes_->Write(section.Text(), key.Text(), value ? value : "");
+}
+
+bool ProfileChange::PutInt(const ProfileName& section, const ProfileName& key, int value) {
+  return PutText(section, key, std::to_string(value).c_str());
+}
+
+void ProfileChange::DeleteSection(std::string_view bracketedName) {
   const std::string header(bracketedName);
   if (header.size() < 2 || header.front() != '[' || header.back() != ']') return;
-  platform::RewriteFileLocked(platform::ProfilePath(configFileName()), [&](std::string& bytes) {
+  writes_->Edit([header](std::string& bytes) {
     // A file that is not UTF-8 holds its names in Windows-1252.
-    return removeSection(bytes, platform::IsValidUtf8(bytes) ? header
-                                                             : platform::Utf8ToCp1252(header));
+    return removeSection(bytes, platform::IsValidUtf8(bytes) ? header : platform::Utf8ToCp1252(header));
   });
 }
+
+bool ProfileChange::Commit() { return writes_->Commit(); }

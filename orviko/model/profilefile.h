@@ -2,10 +2,13 @@
 //
 // Every write is one atomic replacement of the file under the profile files' advisory lock
 // (platform/core/profile.h), so two programs writing at once never lose each other's keys and
-// a crash leaves the old file or the new one. Sequences of several writes are not atomic
-// together; the catalogue serialises its own sequences (CatalogueLock, catalogue.h).
+// a crash leaves the old file or the new one. Several writes that must reach the file together
+// go through one ProfileChange; the catalogue serialises its own changes between the running
+// copies (CatalogueLock, catalogue.h).
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,10 @@ class ProfileName {
   ResString text_;
 };
 
+namespace platform {
+class ProfileWrites;
+}
+
 class ProfileFile {
  public:
   // Values are read up to this many characters.
@@ -43,6 +50,11 @@ class ProfileFile {
                     const char* defaultValue) const;
   // The leading integer of the value as a signed 16-bit number, or `defaultValue`.
   int GetInt(const ProfileName& section, const ProfileName& key, int defaultValue) const;
+  // The leading decimal integer of the value, read whole (not cut to 16 bits), when it lies in
+  // `lowest` ... `highest`; nothing when it lies outside; `defaultValue` when the key is missing
+  // or empty. For counts, which a wrapped reading could turn negative.
+  std::optional<int> GetIntInRange(const ProfileName& section, const ProfileName& key, int defaultValue,
+                                   int lowest, int highest) const;
   // False when the file could not be written.
   bool PutText(const ProfileName& section, const ProfileName& key, const char* value) const;
   bool PutInt(const ProfileName& section, const ProfileName& key, int value) const;
@@ -60,4 +72,27 @@ class ProfileFile {
   std::string fileName_;
   std::vector<std::string> keys_;
   std::size_t nextKey_{0};
+};
+
+// Writes to ORVIKO.INI that reach it together, as one atomic rewrite under the profile files'
+// lock, each by the rules of a single write (platform::ProfileWrites): a kill or a crash leaves
+// the file as it was before all of them or with all of them. Reads made before Commit see the
+// file without them.
+class ProfileChange {
+ public:
+  ProfileChange();
+  ~ProfileChange();
+  ProfileChange(const ProfileChange&) = delete;
+  ProfileChange& operator=(const ProfileChange&) = delete;
+
+  // False, with nothing recorded, for a name or value that a single write would refuse.
+  bool PutText(const ProfileName& section, const ProfileName& key, const char* value);
+  bool PutInt(const ProfileName& section, const ProfileName& key, int value);
+  // As ProfileFile::DeleteSection, in its turn among the writes.
+  void DeleteSection(std::string_view bracketedName);
+  // False when ORVIKO.INI could not be written; it is then as it was.
+  bool Commit();
+
+ private:
+  std::unique_ptr<platform::ProfileWrites> writes_;
 };

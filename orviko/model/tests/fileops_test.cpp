@@ -95,18 +95,39 @@ TEST_F(FileOpsTest, DeleteDirectoryRemovesItsFilesAndItself) {
   makeFile("KUVAT/USER1/R5121430.TXT");
   makeFile("KUVAT/USER1/notes");
   makeFile("KUVAT/R/R5121430.GIF");
-  DeleteDirectory("KUVAT\\USER1");
+  DeleteDirectory("KUVAT", "USER1");
   EXPECT_FALSE(fs::exists(workspace_.cwd() / "KUVAT/USER1"));
   EXPECT_TRUE(fs::exists(workspace_.cwd() / "KUVAT/R/R5121430.GIF"));
 
-  DeleteDirectory("KUVAT/missing");  // not an error
+  DeleteDirectory("KUVAT", "missing");  // not an error
 
   // A subdirectory is not an ordinary file: it and its directory stay.
   makeFile("KUVAT/USER2/R5121430.GIF");
   makeFile("KUVAT/USER2/sub/keep");
-  DeleteDirectory("./kuvat/user2");
+  DeleteDirectory("./kuvat", "user2");
   EXPECT_FALSE(fs::exists(workspace_.cwd() / "KUVAT/USER2/R5121430.GIF"));
   EXPECT_TRUE(fs::exists(workspace_.cwd() / "KUVAT/USER2/sub/keep"));
+}
+
+// A directory below the base that is a link, or reached through one, is not emptied: its
+// files are not the series'. A link standing among the files goes itself.
+TEST_F(FileOpsTest, DeleteDirectoryDeletesNothingThroughALink) {
+  const fs::path outside = makeFile("MUUALLA/R/R5121430.GIF").parent_path();
+  makeFile("MUUALLA/R/ALA/R5121430.GIF");
+  const fs::path kept = makeFile("MUUALLA/oma.txt", "oma");
+  fs::create_directories(workspace_.cwd() / "KUVAT/S");
+  fs::create_directory_symlink(outside, workspace_.cwd() / "KUVAT/R");
+  fs::create_directory_symlink(outside, workspace_.cwd() / "KUVAT/S/ALA");
+  fs::create_symlink(kept, workspace_.cwd() / "KUVAT/S/S5121430.GIF");
+  DeleteDirectory("KUVAT", "R");
+  DeleteDirectory("KUVAT", "R/ALA");
+  DeleteDirectory("KUVAT", "S/ALA");
+  EXPECT_TRUE(fs::exists(outside / "R5121430.GIF"));
+  EXPECT_TRUE(fs::exists(outside / "ALA/R5121430.GIF"));
+  EXPECT_TRUE(fs::is_symlink(workspace_.cwd() / "KUVAT/R"));
+  DeleteDirectory("KUVAT", "S");
+  EXPECT_EQ(readFile(kept), "oma");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(workspace_.cwd() / "KUVAT/S/S5121430.GIF")));
 }
 
 }  // namespace
