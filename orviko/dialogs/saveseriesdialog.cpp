@@ -9,14 +9,11 @@
 #include "orviko/model/filenames.h"
 #include "orviko/model/fileops.h"
 #include "orviko/model/profilefile.h"
-#include "orviko/model/profilenames.h"
 #include "orviko/model/seriesentry.h"
 #include "orviko/model/textnumbers.h"
 #include "orviko/widgets/messagewindow.h"
 #include "platform/core/paths.h"
 #include "platform/gui/winhelp.h"
-
-namespace pn = profilename;
 
 namespace {
 
@@ -53,40 +50,6 @@ constexpr platform::ControlTemplate kControls[] = {
 constexpr platform::DialogTemplate kTemplate{
     "Talleta kuvasarja", 17, 20, 170, 94,
     DlgStyle::Popup | DlgStyle::Caption | DlgStyle::ModalFrame | DlgStyle::SystemMenu, kControls};
-
-std::string catalogueText(unsigned key) { return ProfileFile().GetText(pn::kCatalogue, key, "").Text(); }
-
-// The images' base directory joined with `name`, as the new directory of a series.
-ResString ownImageDirectory(const std::string& name) {
-  return JoinPath(".", catalogueText(pn::kCatalogueImagesBase), name);
-}
-
-bool namesASeries(const std::string& id) {
-  ProfileFile ini;
-  if (*ini.FirstKey(SeriesSection(id)).Text() != '\0') return true;
-  const int count = SeriesCount();
-  for (int n = 1; n <= count; ++n)
-    if (id == SeriesId(n).Text()) return true;
-  return false;
-}
-
-// Anything standing under the name, a link that leads nowhere included, in any letter case.
-bool pathTaken(const ResString& path) {
-  std::error_code error;
-  const std::string resolved = platform::ResolveCaseInsensitive(path.Text());
-  return std::filesystem::exists(std::filesystem::symlink_status(resolved, error));
-}
-
-// ORVIKO.INI edited by hand may already use the next number: a series or directory that
-// exists is never taken over, the numbering goes on past it.
-std::string freeOwnSeriesId(const std::string& prefix, int& number, bool needsDirectory) {
-  for (;; ++number) {
-    const std::string id = prefix + std::to_string(number);
-    if (namesASeries(id)) continue;
-    if (needsDirectory && pathTaken(ownImageDirectory(id))) continue;
-    return id;
-  }
-}
 
 // The new directory is made here, one level below the images' base, and only a directory
 // made now receives the copies: nothing is written into something that stood there before.
@@ -160,15 +123,19 @@ void SaveSeriesDialog::handleCommand(int id, int notify) {
   }
 }
 
-// No step is undone: a failed copy leaves a partial directory, and the catalogue entries
-// written before it stay.
+// The catalogue changes once, after the copies: a failed or killed copy leaves a partial
+// directory that no series names (the next new series takes another name), never a series
+// that is half in the catalogue.
 void SaveSeriesDialog::save() {
   busy_ = true;
   setEnabled(false);
   {
     CatalogueLock lock;
-    if (IsDlgButtonChecked(kNewSeries)) addOwnSeries(IsDlgButtonChecked(kCopyImages));
-    entry_.Save();
+    if (IsDlgButtonChecked(kNewSeries)) {
+      addOwnSeries(IsDlgButtonChecked(kCopyImages));
+    } else {
+      entry_.Save();
+    }
     // The file list is read afresh, from the new directory when the images were copied.
     entry_ = SeriesEntry(entry_.identifier.Text());
   }
@@ -177,16 +144,11 @@ void SaveSeriesDialog::save() {
 }
 
 void SaveSeriesDialog::addOwnSeries(bool copyImages) {
-  const ProfileFile ini;
-  int number = ini.GetInt(pn::kCatalogue, pn::kCatalogueOwnCount, 0) + 1;
-  const std::string id = freeOwnSeriesId(catalogueText(pn::kCatalogueOwnPrefix), number, copyImages);
-  ini.PutInt(pn::kCatalogue, pn::kCatalogueOwnCount, number);
-  entry_.identifier.Assign(id.c_str());
-  const int position = SeriesCount() + 1;
-  ini.PutInt(pn::kCatalogue, pn::kCatalogueCount, position);
-  ini.PutText(pn::kCatalogue, SeriesKey(position), id.c_str());
+  const OwnSeriesName name = NextOwnSeries(copyImages);
+  entry_.identifier.Assign(name.id.c_str());
   entry_.description.Assign(GetDlgItemText(kDescription).c_str());
   if (copyImages) copyShownImages();
+  AddOwnSeries(entry_, name.number, copyImages);
 }
 
 void SaveSeriesDialog::copyShownImages() {
@@ -194,8 +156,7 @@ void SaveSeriesDialog::copyShownImages() {
   wait.SetText(ResString(textnumber::kCopyingFiles).Text());
   wait.show();
 
-  const std::string id = entry_.identifier.Text();
-  const ResString directory = ownImageDirectory(id);
+  const ResString directory = StoreImageDir(entry_.identifier.Text());
   FrameList& frames = entry_.frames;
   if (makeOwnDirectory(directory)) {
     for (int i = 0; i < frames.count; ++i) {
@@ -207,8 +168,4 @@ void SaveSeriesDialog::copyShownImages() {
     }
   }
   frames.imageDirectory = directory;
-  // The retention of arrived images sets no age or count limit for the copies.
-  ResString section(static_cast<int>(pn::kDirectorySectionPrefix));
-  section.AppendChar('.').Append(id.c_str());
-  ProfileFile().PutInt(section, pn::kDirectoryKeep, 0);
 }

@@ -257,7 +257,7 @@ void SelectSeriesDialog::applyEnablingRules() {
 void SelectSeriesDialog::putShowModeCount() {
   if (IsDlgButtonChecked(kAll)) {
     const int position = ListGetCurSel(kSeriesList) + 1;
-    SetDlgItemInt(kCount, ListImageFiles(SeriesImageDir(position).Text(), nullptr, IsImageFileName, kMaxImageFiles));
+    SetDlgItemInt(kCount, ListSeriesImages(SeriesImageDir(position).Text(), nullptr));
   } else if (IsDlgButtonChecked(kChosen)) {
     SetDlgItemInt(kCount, ListGetSelCount(kImageList));
   } else if (IsDlgButtonChecked(kNewest)) {

@@ -9,6 +9,7 @@
 #include "orviko/frames/framereadahead.h"
 #include "orviko/frames/seriesload.h"
 #include "orviko/frames/textfile.h"
+#include "orviko/model/catalogue.h"
 #include "orviko/model/filenames.h"
 #include "orviko/model/memorypool.h"
 #include "orviko/model/messagesallowed.h"
@@ -46,8 +47,10 @@ ResString frameTitle(const char* titleName, const std::tm& time) {
                     {titleName, time.tm_mday, time.tm_mon + 1, time.tm_hour, time.tm_min});
 }
 
-void askToDeleteDamaged(const std::string& path, SeriesLoadListener& listener) {
-  if (!MessagesAllowed()) return;
+// Only a file of a series directory of the store is offered: whatever a series section names
+// elsewhere, the question never deletes a file outside.
+void askToDeleteDamaged(const FrameList& list, const std::string& path, SeriesLoadListener& listener) {
+  if (!MessagesAllowed() || !IsStoreImageDirectory(list.imageDirectory.Text())) return;
   const ResString question = FormatText(ResString(textnumber::kDeleteDamaged).Text(), {path.c_str()});
   if (listener.AskToDeleteDamaged(ResString(textnumber::kRejectedCaption).Text(), question.Text(),
                                   textnumber::kDeleteDamaged)) {
@@ -152,7 +155,7 @@ FrameSeries::FrameSeries(const SeriesEntry& settings, const char* titleName, con
     if (!bitmap->IsValid()) {
       tellFailure(*bitmap, listener);
       bitmap.reset();
-      askToDeleteDamaged(file.path, listener);
+      askToDeleteDamaged(list, file.path, listener);
       continue;
     }
     frames_.push_back({std::move(bitmap), readFrameText(texts, file.entry->fileName.Text()),

@@ -46,6 +46,15 @@ std::string belowBase(const ResString& path, unsigned baseKey) {
   return full.size() > baseLength ? full.substr(baseLength) : std::string();
 }
 
+// A layer's name, where it and its directory below their base are plain (or the directory not
+// set): a layer elsewhere is no layer of the series.
+ResString layerName(const ProfileFile& config, const ResString& section, unsigned key) {
+  const ResString name = config.GetText(section, key, "");
+  const std::string directory = config.GetText(section, pn::kSeriesLayerDir, "").Text();
+  const bool inStore = IsPlainSubdirectory(name.Text()) && (directory.empty() || IsPlainSubdirectory(directory));
+  return inStore ? name : ResString();
+}
+
 int storedSize(int size) { return size == 1 || size == 2 ? size : 1; }
 
 // The interval is an unsigned 16-bit number: 45000 is above the limit, and so is -20.
@@ -111,6 +120,14 @@ FrameList& FrameList::operator=(FrameList&& other) noexcept {
 
 FrameList::~FrameList() { checkSlots(*this); }
 
+int ListSeriesImages(std::string_view imageDirectory, std::vector<ImageFileRecord>* records) {
+  if (!IsStoreImageDirectory(imageDirectory)) {
+    if (records) records->clear();
+    return 0;
+  }
+  return ListImageFiles(imageDirectory, records, IsImageFileName, kMaxImageFiles);
+}
+
 FrameList LoadFrames(std::string_view id) {
   FrameList list;
   list.imageDirectory = SeriesImageDir(id);
@@ -118,13 +135,13 @@ FrameList LoadFrames(std::string_view id) {
   list.foregroundDirectory = SeriesForegroundDir(id);
   const ProfileFile config;
   const ResString section = SeriesSection(id);
-  list.backgroundLayer = config.GetText(section, pn::kSeriesBackground, "");
-  list.foregroundLayer = config.GetText(section, pn::kSeriesForeground, "");
+  list.backgroundLayer = layerName(config, section, pn::kSeriesBackground);
+  list.foregroundLayer = layerName(config, section, pn::kSeriesForeground);
   list.colourLayers = config.GetInt(section, pn::kSeriesColour, 0) != 0;
 
   std::vector<ImageFileRecord> records;
   records.reserve(kMaxImageFiles + 1);
-  ListImageFiles(list.imageDirectory.Text(), &records, IsImageFileName, kMaxImageFiles);
+  ListSeriesImages(list.imageDirectory.Text(), &records);
   for (const ImageFileRecord& record : records) {
     auto frame = std::make_unique<FrameEntry>();
     frame->fileName.Assign(record.name.c_str());
@@ -184,16 +201,21 @@ void SeriesEntry::Refresh() {
 }
 
 void SeriesEntry::Save() const {
-  const ProfileFile config;
+  ProfileChange change;
+  Save(change);
+  change.Commit();
+}
+
+void SeriesEntry::Save(ProfileChange& change) const {
   const ResString section = SeriesSection(identifier.Text());
-  config.PutText(section, pn::kSeriesDescription, description.Text());
-  config.PutText(section, pn::kSeriesImageDir,
+  change.PutText(section, pn::kSeriesDescription, description.Text());
+  change.PutText(section, pn::kSeriesImageDir,
                  belowBase(frames.imageDirectory, pn::kCatalogueImagesBase).c_str());
-  config.PutText(section, pn::kSeriesLayerDir,
+  change.PutText(section, pn::kSeriesLayerDir,
                  belowBase(frames.backgroundDirectory, pn::kCatalogueBackgroundsBase).c_str());
-  config.PutText(section, pn::kSeriesBackground, frames.backgroundLayer.Text());
-  config.PutText(section, pn::kSeriesForeground, frames.foregroundLayer.Text());
-  config.PutInt(section, pn::kSeriesShowNewest, showMode != ShowMode::All ? newestCount : 0);
+  change.PutText(section, pn::kSeriesBackground, frames.backgroundLayer.Text());
+  change.PutText(section, pn::kSeriesForeground, frames.foregroundLayer.Text());
+  change.PutInt(section, pn::kSeriesShowNewest, showMode != ShowMode::All ? newestCount : 0);
   // Koko and Viive go back into the section they were read from only when they were changed.
   const bool readHere = std::strcmp(readFrom.Text(), identifier.Text()) == 0;
   const struct {
@@ -211,5 +233,5 @@ void SeriesEntry::Save() const {
       {pn::kSeriesInterval, interval, !readHere || interval != intervalAsRead},
   };
   for (const auto& number : numbers)
-    if (number.write) config.PutInt(section, number.key, number.value);
+    if (number.write) change.PutInt(section, number.key, number.value);
 }

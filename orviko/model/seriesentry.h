@@ -7,9 +7,12 @@
 #include <ctime>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "orviko/model/imagelist.h"
 #include "orviko/model/resstring.h"
+
+class ProfileChange;
 
 // One image file of a series.
 struct FrameEntry {
@@ -45,7 +48,12 @@ enum class ShowMode : std::uint8_t {
   Chosen = 2,  // frames chosen one by one
 };
 
-// The directories, layers and image files of series `id`; every frame selected.
+// The image files of a series' directory (at most kMaxImageFiles, oldest first; counted only
+// without `records`), where it is a directory of the store (IsStoreImageDirectory): a series
+// whose directory lies elsewhere lists none.
+int ListSeriesImages(std::string_view imageDirectory, std::vector<ImageFileRecord>* records);
+// The directories, layers and image files of series `id`; every frame selected. A layer is taken
+// only where its directory and name are plain (IsPlainSubdirectory).
 FrameList LoadFrames(std::string_view id);
 // Sets n for the mode (All: the count; Chosen: 0; Newest: unchanged) and selects exactly the
 // n newest frames.
@@ -81,8 +89,10 @@ struct SeriesEntry {
   // At most [Asetukset] Kuvamäärä frames are selected (100 when not set or negative, 0 for no
   // limit).
   void Refresh();
-  // Writes the settings into the series section; Koko and Viive only where they changed.
+  // Writes the settings into the series section; Koko and Viive only where they changed. The
+  // section is written in one rewrite of ORVIKO.INI, or as part of `change`.
   void Save() const;
+  void Save(ProfileChange& change) const;
 };
 
 // The longest interval between frames.

@@ -163,6 +163,25 @@ TEST_F(FrameSeriesTest, EachDamagedFileIsOfferedForDeletionWhileMessagesAreAllow
   EXPECT_TRUE(std::filesystem::exists(damaged1));
 }
 
+// The question offers only a file of a series directory of the store: a list whose directory
+// lies elsewhere (named so by a file from the service) is never offered for deletion.
+TEST_F(FrameSeriesTest, NoDamagedFileOutsideTheStoreIsOffered) {
+  const auto damaged = series_.AddFrame(0);
+  testsupport::writeFile(damaged, "BM broken");
+  const auto outside = workspace_.cwd() / "ulko";
+  std::filesystem::create_directories(outside);
+  std::filesystem::copy(series_.ImageDir(), outside, std::filesystem::copy_options::recursive);
+  SeriesEntry entry(series_.Id());
+  for (const char* directory : {"./kuvat/../ulko", "./ulko", "ulko", "./kuvat/S/.."}) {
+    entry.frames.imageDirectory.Assign(directory);
+    FrameSeries frames(entry, "Satelliitti", abort_, load_);
+    EXPECT_EQ(frames.Count(), 0) << directory;
+  }
+  for (const modeltest::ShownMessage& shown : messages_.Messages())
+    EXPECT_EQ(shown.text, "Kuvasarja ei sisällä kuvia");
+  EXPECT_TRUE(std::filesystem::exists(outside / series_.FrameName(0)));
+}
+
 // Other cores may read the files ahead; what the user sees still follows the files one by one:
 // each question comes while the progress names its file, newest first, and the frames keep
 // their order.

@@ -222,7 +222,7 @@ TEST_F(CatalogueTest, ImportSectionsLeavesTheCommandAndTheStoreDirectoriesAlone)
             "[sarjat]\nKUVAT=../../kuvat\nTaustat=/etc\nEdustat=..\nLuettelot=.\n"
             "P\xC4IVITYKSET=../.config/autostart\nLkm=0\n");
   ImportSections("ASETUS");
-  EXPECT_EQ(config(), own + "Lkm=0\n");
+  EXPECT_EQ(config(), own);
 }
 
 // A file from the service in Windows-1252: its names and values arrive in ORVIKO.INI as UTF-8,
@@ -239,6 +239,103 @@ TEST_F(CatalogueTest, ImportSectionsWritesWindows1252ValuesAsUtf8) {
   const ProfileFile ini;
   EXPECT_STREQ(ini.GetText(pn::kTransfer, "Käyttäjä", "").Text(), "möttönen");
   EXPECT_EQ(ini.GetInt(pn::kTransfer, pn::kTransferInterval, 0), 30);
+}
+
+// A product or settings file that names a series directory or layer outside the store
+// (absolute, empty or climbing out, in either separator) is refused whole: nothing of it
+// reaches ORVIKO.INI, the harmless sections beside the bad one included.
+TEST_F(CatalogueTest, AFileNamingAPlaceOutsideTheStoreIsRefusedWhole) {
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Hakemisto", "../../victim"}, {"Hakemisto", "..\\..\\victim"}, {"Hakemisto", "/home/user"},
+      {"Hakemisto", ""},             {"Hakemisto", "R/.."},               {"Hakemisto", "."},
+      {"Taustat", "../.."},          {"Pohja", "../../salainen.gif"},     {"PÄÄLLYS", "/etc/kuva.gif"},
+      {"päällys", "S/../../x.gif"},
+  };
+  for (const auto& c : cases) {
+    writeConfig(catalogueFile(kServiceAndOwn, "[Asetukset]\nAloitus=SAT\n"));
+    const std::string before = config();
+    const std::string directory = std::string(c.key) == "Hakemisto" ? "" : "Hakemisto=E\n";
+    const std::string series = "[Sarja.EVIL]\nKuvaus=Paha\n" + directory + c.key + "=" + c.value + "\n";
+    writeFile(workspace_.cwd() / "TUOTE.INI",
+              "[Tuote]\nTuote=EVIL\n[Osiot]\n1=Hakemisto.E\n2=Sarja.EVIL\n[Hakemisto.E]\nHae=9\n" + series);
+    EXPECT_FALSE(InstallProduct("TUOTE.INI")) << c.key << "=" << c.value;
+    writeFile(workspace_.cwd() / "ASETUS.INI",
+              std::string("[Osiot]\n1=Asetukset\n2=sarja.radar\n[Asetukset]\nAloitus=RADAR\n[sarja.radar]\n") + c.key +
+                  "=" + c.value + "\n");
+    EXPECT_FALSE(ImportSections("ASETUS.INI")) << c.key << "=" << c.value;
+    EXPECT_EQ(config(), before) << c.key << "=" << c.value;
+  }
+  // Layers may be left empty, and a plain name below the base is no way out.
+  writeFile(workspace_.cwd() / "ASETUS.INI",
+            "[Osiot]\n1=Sarja.RADAR\n[Sarja.RADAR]\nHakemisto=R\nTaustat=\nPohja=ALA/KARTTA.BMP\nPäällys=\n");
+  EXPECT_TRUE(ImportSections("ASETUS.INI"));
+  EXPECT_STREQ(ProfileFile().GetText("Sarja.RADAR", pn::kSeriesBackground, "").Text(), "ALA/KARTTA.BMP");
+}
+
+// The user's own series and the catalogue's list are the user's: a settings file (or the
+// sections a product brings) cannot change an own series' section, in any spelling, nor the
+// directory section of its own directory (its retention), nor anything of [Sarjat]. A directory
+// that an own series shares with a service series is the service product's.
+TEST_F(CatalogueTest, AFileFromTheServiceCannotChangeTheUsersOwnSeries) {
+  writeConfig(catalogueFile({{"RADAR", "R", "Tutka"}, {"USER1", "USER1", "Oma"}, {"USER2", "R", "Oma tutka"}},
+                            "OmaLkm=2\n[Hakemisto.USER1]\nSäilytä=0\n[Hakemisto.R]\nHae=5\n"));
+  const std::string before = config();
+  writeFile(workspace_.cwd() / "ASETUS",
+            "[Osiot]\n1=Hakemisto.USER1\n2=hakemisto.user1\n3=Sarja.USER1\n4=SARJA.user2\n5=Sarjat\n6=Hakemisto.R\n"
+            "[Hakemisto.USER1]\nSäilytystapa=Lukumäärä\nSäilytä=1\n[hakemisto.user1]\nSäilytä=1\n"
+            "[Sarja.USER1]\nKuvaus=Vieras\nHakemisto=R\n[SARJA.user2]\nAuto=1\n"
+            "[Sarjat]\nLkm=2000000000\nSarja1=EVIL\nOmaNimi=RAD\nOmaLkm=0\n"
+            "[Hakemisto.R]\nHae=8\n");
+  EXPECT_TRUE(ImportSections("ASETUS"));
+  std::string expected = before;
+  expected.replace(expected.find("Hae=5"), 5, "Hae=8");
+  EXPECT_EQ(config(), expected);
+
+  // Nor does a product install a series under an own identifier.
+  writeConfig(before);
+  writeProduct("TUOTE.INI", "user3", "K");
+  EXPECT_FALSE(InstallProduct("TUOTE.INI"));
+  EXPECT_EQ(config(), before);
+}
+
+// A count no catalogue can hold is not read as one: Lkm=2000000000 would read as the 16-bit
+// count -27648 and empty the catalogue, so that arrivals of its series were deleted unfiled.
+// The entries are counted instead, up to the first empty one.
+TEST_F(CatalogueTest, ACountNoCatalogueCanHoldCountsTheListedEntries) {
+  const struct {
+    const char* count;
+    int read;
+  } cases[] = {{"2000000000", 3}, {"-1", 3}, {"40000", 3}, {"99999999999999999999", 3},
+               {"32768", 3},      {"0", 0},  {"3", 3},     {"5", 5}};
+  for (const auto& c : cases) {
+    std::string text = catalogueFile({{"ALPHA", "A", "x"}, {"RADAR", "R", "Tutka"}, {"SAT", "S", "y"}});
+    text.replace(text.find("Lkm=3"), 5, std::string("Lkm=") + c.count);
+    writeConfig(text);
+    EXPECT_EQ(SeriesCount(), c.read) << c.count;
+    if (c.read >= 3) {
+      EXPECT_EQ(FindSeriesByLetter('S'), 3) << c.count;
+    }
+  }
+  writeConfig(catalogueFile({{"USER1", "USER1", "Oma"}}, "OmaLkm=2000000000\n"));
+  EXPECT_EQ(NextOwnSeries(false).id, "USER2");
+}
+
+// The first product installed into an installation that shows no series at start becomes the
+// one it shows; a start series chosen before stays.
+TEST_F(CatalogueTest, TheFirstProductBecomesTheStartSeries) {
+  for (const char* settings : {"", "[Asetukset]\nAloitus=\n", "[Asetukset]\nAloitus=SAT\n"}) {
+    writeConfig(catalogueFile({{"SAT", "S", "Satelliitti"}}, settings));
+    writeProduct("TUOTE.INI", "RADAR", "R");
+    ASSERT_TRUE(InstallProduct("TUOTE.INI")) << settings;
+    const std::string expected = std::string(settings).find("SAT") != std::string::npos ? "SAT" : "RADAR";
+    EXPECT_STREQ(ProfileFile().GetText(pn::kSettings, pn::kStartSeries, "").Text(), expected.c_str()) << settings;
+    writeProduct("TUOTE2.INI", "TEMP", "T");
+    ASSERT_TRUE(InstallProduct("TUOTE2.INI"));
+    EXPECT_STREQ(ProfileFile().GetText(pn::kSettings, pn::kStartSeries, "").Text(), expected.c_str()) << settings;
+  }
 }
 
 // Writes that fail (ORVIKO.INI is read-only) take the installation's failure path and leave

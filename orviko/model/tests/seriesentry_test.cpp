@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "orviko/model/catalogue.h"
 #include "orviko/model/profilefile.h"
 #include "orviko/model/seriesentry.h"
 #include "orviko/model/tests/configfixture.h"
@@ -64,6 +65,35 @@ TEST_F(SeriesEntryTest, AMissingDirectoryGivesNoFrames) {
   writeSeries("");
   EXPECT_EQ(LoadFrames("SAT").count, 0);
   EXPECT_EQ(LoadFrames("NOSUCH").count, 0);
+}
+
+// A series whose directory (or layer) the catalogue names outside the store, as a file from
+// the service once could, lists nothing there and takes no layer from there.
+TEST_F(SeriesEntryTest, NothingOutsideTheStoreIsListedOrTakenAsALayer) {
+  makeFile("ULKO/S1205000.GIF");
+  makeFile("KUVAT/S1205000.GIF");
+  const std::string outside = (workspace_.cwd() / "ULKO").string();
+  for (const std::string& directory : {std::string("../ULKO"), std::string("..\\ULKO"), outside, std::string(""),
+                                       std::string("."), std::string("S/../../ULKO")}) {
+    writeConfig(std::string(kCatalogue) + "[Sarja.SAT]\nKuvaus=Satelliitti\nHakemisto=" + directory + "\n");
+    EXPECT_EQ(LoadFrames("SAT").count, 0) << directory;
+    EXPECT_EQ(ListSeriesImages(SeriesImageDir("SAT").Text(), nullptr), 0) << directory;
+  }
+  const struct {
+    const char* layers;
+    bool taken;
+  } cases[] = {
+      {"Taustat=S\nPohja=MAA.GIF\nPäällys=MAA.GIF\n", true},
+      {"Pohja=MAA.GIF\nPäällys=MAA.GIF\n", true},
+      {"Taustat=../../ULKO\nPohja=MAA.GIF\nPäällys=MAA.GIF\n", false},
+      {"Taustat=S\nPohja=../../../ULKO/MAA.GIF\nPäällys=/etc/MAA.GIF\n", false},
+  };
+  for (const auto& c : cases) {
+    writeSeries(c.layers);
+    const FrameList frames = LoadFrames("SAT");
+    EXPECT_EQ(*frames.backgroundLayer.Text() != '\0', c.taken) << c.layers;
+    EXPECT_EQ(*frames.foregroundLayer.Text() != '\0', c.taken) << c.layers;
+  }
 }
 
 TEST_F(SeriesEntryTest, SelectNewestByMode) {
