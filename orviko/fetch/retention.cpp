@@ -1,30 +1,29 @@
 #include "orviko/fetch/retention.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <filesystem>
 #include <limits>
 #include <new>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "orviko/fetch/imagestore.h"
 #include "orviko/model/catalogue.h"
 #include "orviko/model/filenames.h"
+#include "orviko/model/fileops.h"
 #include "orviko/model/imagelist.h"
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
 #include "orviko/model/report.h"
 #include "orviko/model/reportnumbers.h"
 #include "orviko/model/textnumbers.h"
-#include "platform/core/paths.h"
+#include "platform/core/files.h"
+#include "platform/core/textcodec.h"
 
 namespace pn = profilename;
 
@@ -76,38 +75,45 @@ std::string companionTextName(const std::string& name) {
   return stem + "." + ResString(textnumber::kTextExtension).Text();
 }
 
-void deleteImage(const std::string& directory, const platform::DirectoryNames& texts, const std::string& name) {
-  ::unlink(JoinPath(directory, name).Text());
-  const std::string text = texts.Find(companionTextName(name));
-  if (!text.empty()) ::unlink(text.c_str());
-}
-
-// The filing's rule: the images' base is taken as it is, links included, but no directory on
-// the way from it to the series directory may be a link, which could lead anywhere. The path
-// is walked up from the series directory, one part of its name below the base at a time.
-bool reachedWithoutLinks(const std::string& directory, const std::string& nameBelowBase) {
-  const std::filesystem::path name(nameBelowBase);
-  std::filesystem::path walked = std::filesystem::path(directory).lexically_normal();
-  for (auto part = name.begin(); part != name.end(); ++part, walked = walked.parent_path()) {
-    struct stat info {};
-    if (::lstat(walked.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+// The text files of a directory by their folded names: a text goes with its image in whatever
+// case the directory spells it. One listing serves every image: a search of the directory per
+// text would hold the window for minutes where thousands of images go at once.
+class TextFiles {
+ public:
+  explicit TextFiles(const platform::OpenDirectory& directory) {
+    for (platform::DirectoryEntry& entry : directory.Entries(platform::LinkAtName::Refuse, IsTextFileName))
+      byFoldedName_.emplace(platform::FoldCase(entry.name), std::move(entry.name));
   }
-  return true;
-}
 
-// The images are deleted where the listing found them: the directory as it is spelled on disk.
-// Their texts are looked up in one listing: a search of the directory per text would hold the
-// window for minutes where thousands of images go at once.
-void applyTo(const std::string& seriesDirectory, const std::string& nameBelowBase, const RetentionRule& rule,
-             std::time_t now, std::vector<ImageFileRecord>& records) {
-  const std::string directory = platform::ResolveCaseInsensitive(platform::ToSlashes(seriesDirectory));
-  if (!reachedWithoutLinks(directory, platform::ToSlashes(nameBelowBase))) return;
+  // The spelling of `name` in the directory: as asked where it is there, else the first of the
+  // names that differ only in case; empty when there is none.
+  std::string Find(const std::string& name) const {
+    const auto [first, last] = byFoldedName_.equal_range(platform::FoldCase(name));
+    if (first == last) return {};
+    const auto exact = std::find_if(first, last, [&](const auto& entry) { return entry.second == name; });
+    return exact != last ? exact->second : first->second;
+  }
+
+ private:
+  std::unordered_multimap<std::string, std::string> byFoldedName_;
+};
+
+// The images are listed and deleted relative to the series directory held open, which was
+// reached from the images' base with no link followed (the filing's rule): a link standing
+// there or on the way, or swapped in while the pass runs, leads the deletions nowhere else.
+void applyTo(const std::string& base, const std::string& nameBelowBase, const RetentionRule& rule, std::time_t now,
+             std::vector<ImageFileRecord>& records) {
+  const platform::OpenDirectory directory = OpenDirectoryBelow(base, nameBelowBase);
+  if (!directory) return;
   const int count = ListImageFiles(directory, &records, IsImageFileName, std::numeric_limits<int>::max());
-  std::optional<platform::DirectoryNames> texts;
+  std::optional<TextFiles> texts;
   for (int i = 0; i < count; ++i) {
-    if (!expired(rule, records[static_cast<std::size_t>(i)], count - i, now)) continue;
-    if (!texts) texts.emplace(directory, IsTextFileName);
-    deleteImage(directory, *texts, records[static_cast<std::size_t>(i)].name);
+    const ImageFileRecord& record = records[static_cast<std::size_t>(i)];
+    if (!expired(rule, record, count - i, now)) continue;
+    if (!texts) texts.emplace(directory);
+    directory.RemoveFile(record.name);
+    const std::string text = texts->Find(companionTextName(record.name));
+    if (!text.empty()) directory.RemoveFile(text);
   }
 }
 
@@ -137,8 +143,7 @@ void ApplyRetention(const ImageStore& store, const char* target) {
     const ResString id = SeriesId(n);
     const std::string name = SeriesDirectoryName(id.Text()).Text();
     if (!IsPlainSubdirectory(name) || !done.insert(name).second) continue;
-    const std::string directory = SeriesImageDir(id.Text()).Text();
-    if (target && !sameLastCharacter(directory, target)) continue;
-    applyTo(directory, name, ruleOf(DirectorySection(id.Text())), now, records);
+    if (target && !sameLastCharacter(SeriesImageDir(id.Text()).Text(), target)) continue;
+    applyTo(StoreImageDir("").Text(), name, ruleOf(DirectorySection(id.Text())), now, records);
   }
 }

@@ -1,6 +1,12 @@
 // Retention: by count, by age, the cap of 500, the text files beside the images, the target of
 // a filing, and directories that are not the package's to clean.
 #include "orviko/fetch/retention.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "orviko/fetch/tests/fetchtest.h"
 
 namespace {
@@ -163,6 +169,59 @@ TEST_F(RetentionTest, NoLinkBelowTheBaseIsCleanedThrough) {
   addImages("T", 3);
   retain();
   EXPECT_TRUE(images("T").empty());
+}
+
+// The swap run: while passes run, another thread swaps the real series directories (a letter's,
+// and one on the way to a deeper series directory) for links to directories of old images outside
+// the store and back, as fast as it can. Each round puts fresh old images into the real ones, so
+// that every pass deletes while the swaps go on. The passes delete inside the store only.
+TEST_F(RetentionTest, ALinkSwappedInDuringAPassDeletesNothingOutside) {
+  writeStore({{"RAD", "R", "Tutka"}, {"SAT", "S/ALA", "Satelliitti"}}, "",
+             "[Hakemisto.R]\nSäilytystapa=Lukumäärä\nSäilytä=5\n[Hakemisto.S/ALA]\nSäilytystapa=Lukumäärä\nSäilytä=5\n");
+  const fs::path outside = workspace_.root() / "muualla";
+  for (const char* directory : {"R", "S/ALA"}) {
+    addImages(directory, 1000, true);
+    fs::create_directories(outside / directory);
+    for (const auto& entry : fs::directory_iterator(store("KUVAT/") / directory))
+      fs::copy_file(entry.path(), outside / directory / entry.path().filename());
+  }
+  const std::size_t outsideFiles = 2 * 2000;
+  const auto countOutside = [&] {
+    return namesIn(outside / "R").size() + namesIn(outside / "S/ALA").size();
+  };
+  ASSERT_EQ(countOutside(), outsideFiles);
+  testNow = testsupport::LocalTime(1996, 1, 1);
+
+  constexpr int kRounds = 25;
+  constexpr int kPassesPerRound = 8;
+  long swaps = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    addImages("R", 200, true);
+    addImages("S/ALA", 200, true);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      const char* const letters[] = {"R", "S"};
+      for (int i = 0; !stop; ++i) {
+        const fs::path real = store("KUVAT/") / letters[i % 2];
+        const fs::path aside = real.string() + ".oikea";
+        if (::rename(real.c_str(), aside.c_str()) != 0) continue;
+        ::symlink((outside / letters[i % 2]).c_str(), real.c_str());
+        ::unlink(real.c_str());
+        ::rename(aside.c_str(), real.c_str());
+        ++swaps;
+      }
+    });
+    for (int pass = 0; pass < kPassesPerRound; ++pass) retain();
+    stop = true;
+    swapper.join();
+    ASSERT_EQ(countOutside(), outsideFiles) << "round " << round;
+  }
+  // Without the swaps the real directories keep their newest five, with their texts.
+  retain();
+  EXPECT_EQ(images("R").size(), 10u);
+  EXPECT_EQ(namesIn(store("KUVAT/S/ALA")).size(), 10u);
+  RecordProperty("passes", kRounds * kPassesPerRound);
+  RecordProperty("swaps", static_cast<int>(swaps));
 }
 
 }  // namespace
