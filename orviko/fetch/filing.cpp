@@ -114,6 +114,11 @@ bool passingFailure(int error) {
   }
 }
 
+// The file module refused the target: a link, or another kind of file, stands where the file or
+// a directory on its way would go (a letter's directory kept as a link to another disk, say).
+// The arrival stays, wrapped as it came or named, until the user has settled it.
+bool refusedTarget(int error) { return error == ELOOP || error == ENOTDIR || error == EEXIST; }
+
 // A settings or product file from the service is taken only when every line is what the
 // profile format holds: blank, a comment, a section name or a key with its value.
 bool isWellFormedProfile(std::string_view text) {
@@ -234,7 +239,7 @@ class FilingPass {
     if (arrival->header.kind && !arrival->newName.empty()) {
       errno = 0;
       filed = fileContent(*arrival, path);
-      if (!filed && passingFailure(errno)) return;
+      if (!filed && (passingFailure(errno) || refusedTarget(errno))) return;
     }
     // Once opened a wrapped file goes, unless its content has taken its very name.
     const bool replaced = platform::NameTakenByAnotherFile(path, arrival->file.get());

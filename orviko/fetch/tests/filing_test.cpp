@@ -231,6 +231,63 @@ TEST_F(FilingTest, NoLinkIsFollowedOnTheWayToTheTarget) {
   EXPECT_TRUE(host_.announced.empty());
 }
 
+// A refused target keeps the arrival, wrapped as it came or named: a letter's directory kept as
+// a link (a series on another disk), a link at the file's name, a directory standing there, a
+// file where the letter's directory should be. Nothing is recorded, and once the way is clear
+// the next pass files them.
+TEST_F(FilingTest, ARefusedTargetKeepsTheArrivalWrappedOrNamed) {
+  writeStore({kRadar, kSatellite, {"TEMP", "T", "Lämpö"}});
+  const fs::path outside = workspace_.root() / "isolevy";
+  fs::create_directories(outside / "R");
+  fs::create_directory_symlink(outside / "R", store("KUVAT/R"));
+  fs::create_directories(store("KUVAT/S/S5121430.GIF"));
+  testsupport::writeFile(store("KUVAT/T"), "tiedosto");
+  const std::vector<std::string> waiting{"R5121430.GIF", "W1", "W2", "W3", "W4"};
+  arrive("R5121430.GIF", "nimetty", twelve());
+  arrive("W1", wrapped("KZ_KUVA", "R5121440.GIF", "kääritty"), twelve());
+  arrive("W2", wrapped("KZ_TEKSTI", "R5121440.TXT", "teksti"), twelve());
+  arrive("W3", wrapped("KZ_KUVA", "S5121430.GIF", "kuva"), twelve());
+  arrive("W4", wrapped("KZ_KUVA", "T5121430.GIF", "lämpö"), twelve());
+  file();
+  EXPECT_EQ(downloadNames(), waiting);
+  EXPECT_TRUE(fs::is_empty(outside / "R"));
+  EXPECT_EQ(lastFile('R'), "");
+  file();
+  EXPECT_EQ(downloadNames(), waiting);
+
+  fs::remove(store("KUVAT/R"));
+  fs::remove(store("KUVAT/S/S5121430.GIF"));
+  fs::remove(store("KUVAT/T"));
+  file();
+  EXPECT_TRUE(downloadNames().empty());
+  EXPECT_EQ(contentsOf(store("KUVAT/R/R5121440.GIF")), "kääritty");
+  EXPECT_EQ(contentsOf(store("KUVAT/T/T5121430.GIF")), "lämpö");
+  EXPECT_EQ(host_.announced.size(), 5u);
+}
+
+// A product or settings file naming a directory outside the store changes nothing: the attack
+// of a product whose series lives in "../../victim" and a settings file that makes it the start
+// series leaves the catalogue as it was and the outside files where they were.
+TEST_F(FilingTest, AProductOrSettingsFileNamingADirectoryOutsideTheStoreChangesNothing) {
+  writeStore({kRadar, kSatellite}, "", "[Asetukset]\nAloitus=RAD\n");
+  const fs::path victim = workspace_.root() / "victim";
+  fs::create_directories(victim);
+  testsupport::writeFile(victim / "P1010001.JPG", "oma kuva");
+  arrive("TUOTE", wrapped("KZ_TUOTE", "EVIL.INI",
+                          "[Tuote]\nTuote=EVIL\n[Osiot]\n1=Sarja.EVIL\n[Sarja.EVIL]\nKuvaus=Paha\nHakemisto=../../victim\n"),
+         twelve());
+  arrive("ASETUS", wrapped("KZ_INI", "ASETUS.INI",
+                           "[Osiot]\n1=Asetukset\n2=Sarja.SAT\n[Asetukset]\nAloitus=SAT\n[Sarja.SAT]\nTaustat=../../..\n"),
+         twelve());
+  file();
+  EXPECT_EQ(value("Sarjat", "Lkm"), "2");
+  EXPECT_EQ(config().find("EVIL"), std::string::npos);
+  EXPECT_EQ(value("Sarja.SAT", "Taustat"), "");
+  EXPECT_EQ(value("Asetukset", "Aloitus"), "RAD");
+  EXPECT_TRUE(downloadNames().empty());
+  EXPECT_EQ(contentsOf(victim / "P1010001.JPG"), "oma kuva");
+}
+
 // A pass that is running is not started again from a handler inside it.
 TEST_F(FilingTest, APassDoesNotStartInsideAnother) {
   writeStore({kRadar});
