@@ -4,22 +4,15 @@
 // kills meet transfers, checks and writes in every stage.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
-#include <thread>
 
+#include "testsupport/killedrun.h"
 #include "testsupport/mapservice.h"
 #include "testsupport/workspace.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,34 +47,10 @@ class FetchKillTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(download())) fs::remove(entry.path());
   }
 
+  static std::string program() { return std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/verkkohaku"; }
   // Runs a fetch and kills it after `delay`; how long it took when it ended by itself first.
-  std::optional<microseconds> fetchUntilKilled(microseconds delay) const {
-    const std::string path = std::string(PILVIKKO_PROGRAM_DIR_FOR_TESTS) + "/verkkohaku";
-    std::vector<char> program(path.begin(), path.end());
-    program.push_back('\0');
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    const auto end = start + delay;
-    bool ended = false;
-    while (!(ended = waitpid(pid, nullptr, WNOHANG) == pid) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(microseconds(200));
-    if (ended) return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return std::nullopt;
-  }
-
-  microseconds wholeFetch() const {
-    const std::optional<microseconds> took = fetchUntilKilled(std::chrono::seconds(60));
-    EXPECT_TRUE(took.has_value());
-    return took.value_or(std::chrono::seconds(60));
-  }
+  static std::optional<microseconds> fetchUntilKilled(microseconds delay) { return testsupport::RunUntilKilled(program(), delay); }
+  static microseconds wholeFetch() { return testsupport::TimeWholeRun(program()); }
 
   testsupport::ScopedWorkspace workspace_;
   std::unique_ptr<testsupport::TestMapService> service_;

@@ -1,21 +1,17 @@
 // Nothing that arrives is lost: a filing pass killed at any point leaves every arrived file
 // either still in the download directory, whole, or whole where it belongs, never neither and
-// never half of one. The download directory lies on another file system where one is at hand
-// (/dev/shm), so that the moves are copies, which have more points to be killed at.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+// never half of one; and a pass killed while it installs products leaves the catalogue whole.
+// The download directory lies on another file system where one is at hand (/dev/shm), so that
+// the moves are copies, which have more points to be killed at.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include "orviko/fetch/tests/fetchtest.h"
-
-extern char** environ;
+#include "orviko/model/tests/cataloguecheck.h"
+#include "testsupport/killedrun.h"
 
 namespace {
 
@@ -80,20 +76,8 @@ class FilingKillTest : public FetchTest {
   }
 
   // Starts the filing pass and kills it after `delay`; whether it ended by itself first.
-  bool fileUntilKilled(std::chrono::microseconds delay) {
-    char program[] = FILING_VICTIM;
-    char* argv[] = {program, nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
-    const auto end = std::chrono::steady_clock::now() + delay;
-    bool ended = false;
-    while (!(ended = waitpid(pid, nullptr, WNOHANG) == pid) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    return ended;
+  static bool fileUntilKilled(std::chrono::microseconds delay) {
+    return testsupport::RunUntilKilled(FILING_VICTIM, delay).has_value();
   }
 
   // Every arrival is whole in the download directory or whole at its target.
@@ -112,10 +96,34 @@ class FilingKillTest : public FetchTest {
     }
   }
 
-  std::chrono::microseconds wholePass() {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(fileUntilKilled(std::chrono::seconds(30)));
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  static std::chrono::microseconds wholePass() { return testsupport::TimeWholeRun(FILING_VICTIM, std::chrono::seconds(30)); }
+
+  // The products of 31 letters, each a wrapped product file in the download directory.
+  static std::vector<std::pair<std::string, char>> products() {
+    std::vector<std::pair<std::string, char>> all;
+    for (const char letter : std::string("CDEFGHIJKLMNOPQTUVWXYZ012345678")) all.emplace_back(std::string("TUOTE") + letter, letter);
+    return all;
+  }
+  void deliverProducts() {
+    for (const auto& [id, letter] : products()) {
+      const std::string dir(1, letter);
+      testsupport::writeFile(downloadDir_ / id, wrapped("KZ_TUOTE", id + ".INI",
+                                                        "[Tuote]\nTuote=" + id + "\n[Osiot]\n1=Sarja." + id + "\n2=Hakemisto." +
+                                                            dir + "\n[Sarja." + id + "]\nKuvaus=Tuote " + dir + "\nHakemisto=" + dir +
+                                                            "\n[Hakemisto." + dir + "]\nSäilytä=3\n"));
+    }
+  }
+  // Whole, with the series that were there before and every product whose arrival is gone;
+  // the start series, once set, is a listed one.
+  void expectCatalogueWhole(const std::string& when) {
+    std::vector<std::string> mustList{"RAD", "SAT", "USER1", "USER2"};
+    for (const auto& product : products())
+      if (!fs::exists(downloadDir_ / product.first)) mustList.push_back(product.first);
+    const std::vector<std::string> faults = cataloguetest::CatalogueFaults(configPath().string(), mustList);
+    EXPECT_TRUE(faults.empty()) << when << ": " << testing::PrintToString(faults);
+    const std::string start = value("Asetukset", "Aloitus");
+    const std::vector<std::string> ids = cataloguetest::ListedIds(configPath().string());
+    EXPECT_TRUE(start.empty() || std::find(ids.begin(), ids.end(), start) != ids.end()) << when << ": " << start;
   }
 
   fs::path downloadDir_;
@@ -141,6 +149,37 @@ TEST_F(FilingKillTest, AKilledPassLosesNothingAndLeavesNothingHalf) {
   expectNothingLostOrHalf("at the end");
   for (const Arrival& arrival : arrivals_) EXPECT_TRUE(fs::exists(arrival.target)) << arrival.name;
   EXPECT_TRUE(namesIn(downloadDir_).empty());
+  RecordProperty("passes_killed", interrupted);
+}
+
+// 31 products arrive and the pass that installs them is killed at a random moment, over and
+// over, each time on the same catalogue of two service series and two own ones (one sharing a
+// service series' directory).
+TEST_F(FilingKillTest, AKilledInstallationLeavesTheCatalogueWhole) {
+  const auto freshCatalogue = [&] {
+    writeStore({{"RAD", "R", "Tutka"}, {"SAT", "S", "Satelliitti"}, {"USER1", "USER1", "Oma"}, {"USER2", "R", "Oma tutka"}},
+               "Hakemisto=" + downloadDir_.string() + "\n", "[Asetukset]\nPoistaVanhat=0\n");
+    for (const auto& entry : fs::directory_iterator(downloadDir_)) fs::remove(entry.path());
+    deliverProducts();
+  };
+  const std::chrono::microseconds startUp = wholePass();
+  freshCatalogue();
+  const std::chrono::microseconds whole = wholePass();
+  expectCatalogueWhole("after a whole pass");
+  EXPECT_EQ(cataloguetest::ListedIds(configPath().string()).size(), 4u + products().size());
+  EXPECT_EQ(value("Asetukset", "Aloitus"), "TUOTE0");  // the first in the order of the names
+  std::uniform_int_distribution<long> delay(startUp.count(), whole.count());
+  int interrupted = 0;
+  constexpr int kRuns = 100;
+  for (int run = 1; run <= kRuns; ++run) {
+    freshCatalogue();
+    if (!fileUntilKilled(std::chrono::microseconds(delay(random_)))) ++interrupted;
+    expectCatalogueWhole("kill " + std::to_string(run));
+    if (HasFailure()) break;
+  }
+  wholePass();
+  expectCatalogueWhole("at the end");
+  EXPECT_EQ(cataloguetest::ListedIds(configPath().string()).size(), 4u + products().size());
   RecordProperty("passes_killed", interrupted);
 }
 
