@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,29 @@ std::string fileIn(const ScopedWorkspace& workspace, const char* name = "test.in
 
 std::string lookup(const std::string& section, const std::string& key, const std::string& file) {
   return platform::ProfileString(section, key, "<default>", file);
+}
+
+// A writer in a child process that calls `write` with 0, 1, 2, ... without end, killed
+// `afterFirst` microseconds after its first write (or at once): the kill lands wherever its
+// loop happens to be.
+void killWriterOnceItWrote(useconds_t afterFirst, const std::function<void(int)>& write) {
+  int started[2];
+  ASSERT_EQ(::pipe(started), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    for (int i = 0;; ++i) {
+      write(i);
+      if (i == 0) (void)!::write(started[1], "w", 1);
+    }
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(started[0], &byte, 1), 1);
+  if (afterFirst > 0) ::usleep(afterFirst);
+  ::kill(writer, SIGKILL);
+  ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+  ::close(started[0]);
+  ::close(started[1]);
 }
 
 struct stat statOf(const std::string& path) {
@@ -157,13 +181,15 @@ TEST(ProfileWriteTest, KeepsEveryByteOutsideTheChangedLine) {
   }
 }
 
+// The arguments of one write (null key: the section goes; null value: the key goes).
+struct WriteArguments {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+
 TEST(ProfileWriteTest, RefusesNamesAndValuesThatWouldChangeTheFileStructure) {
-  struct Case {
-    const char* section;
-    const char* key;
-    const char* value;
-  };
-  const Case cases[] = {
+  const WriteArguments cases[] = {
       {"A", "k", "v\n[Config]\nfOutX=1"}, {"A", "k", "v\r"},   {"A", "k=x", "v"},
       {"A", "[B]", "v"},                  {"A]x", "k", "v"},    {"A\nB", "k", "v"},
       {"A", "k\nj", nullptr},
@@ -172,7 +198,7 @@ TEST(ProfileWriteTest, RefusesNamesAndValuesThatWouldChangeTheFileStructure) {
   const std::string file = fileIn(workspace);
   const std::string before = "[A]\nk=1\n";
   writeFile(file, before);
-  for (const Case& c : cases) {
+  for (const WriteArguments& c : cases) {
     EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, file.c_str()))
         << c.section << " / " << c.key;
     EXPECT_EQ(readFile(file), before);
@@ -250,24 +276,10 @@ TEST(ProfileWriteTest, KilledWritersLeaveNoCopyBehind) {
   writeFile(fileIn(workspace, ".test.ini.4242.17.tmp"), "[AutoLogin]\nPassword=secret\n");
   constexpr int kKills = 40;
   for (int round = 0; round < kKills; ++round) {
-    int started[2];
-    ASSERT_EQ(::pipe(started), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      for (int i = 0;; ++i) {
-        const std::string value = "secret" + std::string(static_cast<std::size_t>(i % 500), 'x');
-        WritePrivateProfileString("AutoLogin", "Password", value.c_str(), file.c_str());
-        if (i == 0) (void)!::write(started[1], "w", 1);
-      }
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(started[0], &byte, 1), 1);
-    // The kill lands wherever the writer's loop happens to be.
-    ::kill(writer, SIGKILL);
-    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
-    ::close(started[0]);
-    ::close(started[1]);
+    killWriterOnceItWrote(0, [&file](int i) {
+      const std::string value = "secret" + std::string(static_cast<std::size_t>(i % 500), 'x');
+      WritePrivateProfileString("AutoLogin", "Password", value.c_str(), file.c_str());
+    });
     ASSERT_EQ(lookup("AutoLogin", "User", file), "kept") << "round " << round;
     ASSERT_TRUE(lookup("AutoLogin", "Password", file).starts_with("secret")) << "round " << round;
   }
@@ -281,12 +293,7 @@ TEST(ProfileWriteTest, KilledWritersLeaveNoCopyBehind) {
 // Several writes made as one change come out byte for byte as the same writes made one by one,
 // and reach the file only at the commit; a write the single function refuses is refused here.
 TEST(ProfileWritesTest, ManyWritesComeOutAsSingleWritesWouldWriteThem) {
-  struct Write {
-    const char* section;
-    const char* key;
-    const char* value;
-  };
-  const Write writes[] = {
+  const WriteArguments writes[] = {
       {"Sarjat", "Lkm", "3"},          {"Sarjat", "Sarja3", "SAT"},      {"sarjat", "sarja1", "RAD"},
       {"Sarja.SAT", "Kuvaus", "Sää"},  {"Sarja.SAT", "Hakemisto", "S"},  {"Vanha", nullptr, nullptr},
       {"Sarjat", "Turha", nullptr},    {"Asetukset", "Aloitus", "SAT"},  {"Sarjat", "Sarja3", "  SAT2"},
@@ -299,7 +306,7 @@ TEST(ProfileWritesTest, ManyWritesComeOutAsSingleWritesWouldWriteThem) {
   writeFile(single, before);
   writeFile(together, before);
   platform::ProfileWrites change(together);
-  for (const Write& write : writes) {
+  for (const WriteArguments& write : writes) {
     EXPECT_TRUE(WritePrivateProfileString(write.section, write.key, write.value, single.c_str()));
     EXPECT_TRUE(change.Write(write.section, write.key, write.value));
   }
@@ -332,27 +339,13 @@ TEST(ProfileWritesTest, AKilledChangeLeavesAllOrNoneOfItsWrites) {
   writeFile(file, "[Pari]\nA=0\nB=0\n");
   constexpr int kKills = 40;
   for (int round = 0; round < kKills; ++round) {
-    int started[2];
-    ASSERT_EQ(::pipe(started), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      for (int i = 1;; ++i) {
-        platform::ProfileWrites change(file);
-        change.Write("Pari", "A", std::to_string(i).c_str());
-        change.Write("Pari", "B", std::to_string(i).c_str());
-        change.Write("Pari", "C", std::string(static_cast<std::size_t>(i % 300), 'c').c_str());
-        change.Commit();
-        if (i == 1) (void)!::write(started[1], "w", 1);
-      }
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(started[0], &byte, 1), 1);
-    ::usleep(static_cast<useconds_t>(round * 97 % 3000));
-    ::kill(writer, SIGKILL);
-    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
-    ::close(started[0]);
-    ::close(started[1]);
+    killWriterOnceItWrote(static_cast<useconds_t>(round * 97 % 3000), [&file](int i) {
+      platform::ProfileWrites change(file);
+      change.Write("Pari", "A", std::to_string(i + 1).c_str());
+      change.Write("Pari", "B", std::to_string(i + 1).c_str());
+      change.Write("Pari", "C", std::string(static_cast<std::size_t>((i + 1) % 300), 'c').c_str());
+      change.Commit();
+    });
     ASSERT_EQ(lookup("Pari", "A", file), lookup("Pari", "B", file)) << "round " << round;
     const std::string count = lookup("Pari", "A", file);
     ASSERT_EQ(lookup("Pari", "C", file).size(), static_cast<std::size_t>(std::stoi(count) % 300)) << "round " << round;
