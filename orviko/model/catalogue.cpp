@@ -412,12 +412,19 @@ bool InstallProduct(std::string_view productFile) {
   const std::string id = text(product.GetText(pn::kProduct, pn::kProductSeries, ""));
   if (id.empty() || ownByName(id)) return false;
   CatalogueLock lock;
-  if (!text(SeriesDescription(id)).empty()) return false;
+  std::vector<std::string> ids = catalogueIds();
+  // A series listed already (its description empty, say) is not listed twice, and one whose
+  // section the product does not bring would be listed with none.
+  if (!text(SeriesDescription(id)).empty() || std::find(ids.begin(), ids.end(), id) != ids.end()) return false;
+  const std::vector<std::string> sections = listedSections(product);
+  if (std::none_of(sections.begin(), sections.end(), [&](const std::string& section) {
+        return sameName(section, SeriesSection(id).Text());
+      }))
+    return false;
   const std::string directory = text(product.GetText(SeriesSection(id), pn::kSeriesImageDir, ""));
   if (!IsPlainSubdirectory(directory)) return false;
   const int position = insertionPosition(directory);
   if (position == 0) return false;
-  std::vector<std::string> ids = catalogueIds();
   ids.insert(ids.begin() + (position - 1), id);
   // The list, the count, the start series and the product's sections reach ORVIKO.INI together.
   ProfileChange change;

@@ -64,10 +64,11 @@ int FindSeriesByLetter(char letter);
 bool ImportSections(std::string_view productFile);
 // Adds the series of a product file in its place among the service series and imports its
 // sections, in one change of ORVIKO.INI; an installation without a start series ([Asetukset]
-// Aloitus) gets this one. False, with nothing changed, when the series exists already, its
-// identifier is an own series', its directory is not a plain subdirectory, another service
-// series has a directory with the same letter, ImportSections would refuse the file, or the
-// file could not be written.
+// Aloitus) gets this one. False, with nothing changed, when the series exists already (it has a
+// description, or is listed), its identifier is an own series', the product does not list the
+// series' own section among its sections, its directory is not a plain subdirectory, another
+// service series has a directory with the same letter, ImportSections would refuse the file, or
+// ORVIKO.INI could not be written.
 bool InstallProduct(std::string_view productFile);
 // A question to the user (the text, with its number as help context); true when answered OK.
 using UserQuestion = std::function<bool(const char* text, int helpNumber)>;

@@ -191,6 +191,24 @@ TEST_F(CatalogueTest, InstallProductRefusesAKnownOrNamelessSeries) {
   EXPECT_EQ(config(), before);
 }
 
+// A product is installed only whole: its series' section among the sections it brings (else the
+// series would be listed with none), and a series listed already, even without a description,
+// is not listed twice.
+TEST_F(CatalogueTest, InstallProductRefusesASeriesItWouldLeaveHalf) {
+  std::vector<Series> series = kServiceAndOwn;
+  series.push_back({"KAKSI", "K", ""});
+  writeConfig(catalogueFile(series));
+  const std::string listed = config();
+  writeFile(workspace_.cwd() / "ILMAN.INI", "[Tuote]\nTuote=ILMAN\n[Osiot]\n1=Hakemisto.I\n[Sarja.ILMAN]\nKuvaus=x\nHakemisto=I\n"
+                                             "[Hakemisto.I]\nHae=2\n");
+  EXPECT_FALSE(InstallProduct("ILMAN.INI"));
+  writeProduct("KAKSI.INI", "KAKSI", "Z");
+  EXPECT_FALSE(InstallProduct("KAKSI.INI"));
+  EXPECT_EQ(config(), listed);
+  writeFile(workspace_.cwd() / "PIENI.INI", "[Tuote]\nTuote=PIENI\n[Osiot]\n1= sarja.pieni \n[Sarja.PIENI]\nKuvaus=x\nHakemisto=P\n");
+  EXPECT_TRUE(InstallProduct("PIENI.INI"));
+}
+
 TEST_F(CatalogueTest, ImportSectionsCopiesListedSectionsButNotTheFetchCommand) {
   writeConfig("[Tietoliikenne]\nKomento=telvari.exe -m haku.tmk\n");
   fs::create_directories(workspace_.cwd() / "LATAUS");
