@@ -26,10 +26,11 @@ declare -A seeds=(
   [fuzz_profile]=platform/core/fuzz/seeds/profile
   [fuzz_timestamp]=platform/core/fuzz/seeds/timestamp
   [fuzz_wrappedfile]=orviko/fetch/fuzz/seeds
+  [fuzz_import]=orviko/model/fuzz/seeds
   [fuzz_capabilities]=verkkohaku/fuzz/seeds
 )
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_timestamp fuzz_macro fuzz_archive fuzz_transfer fuzz_wrappedfile fuzz_capabilities
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_profile fuzz_timestamp fuzz_macro fuzz_archive fuzz_transfer fuzz_wrappedfile fuzz_import fuzz_capabilities
                                      fuzz_gif fuzz_bmp fuzz_jpeg fuzz_png)
 
 for target in "${targets[@]}"; do

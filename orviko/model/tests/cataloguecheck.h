@@ -43,7 +43,8 @@ inline std::vector<std::string> CatalogueFaults(const std::string& ini, const st
       continue;
     }
     if (std::count(ids.begin(), ids.end(), id) > 1) faults.push_back(at + " = " + id + " is listed twice");
-    if (platform::ProfileString("Sarja." + id, "Kuvaus", "", ini).empty())
+    char keys[4096] = {};
+    if (GetPrivateProfileString(("Sarja." + id).c_str(), nullptr, "", keys, sizeof keys, ini.c_str()) == 0)
       faults.push_back(at + " = " + id + " has no section");
     const bool own = id.starts_with(ownPrefix);
     if (ownSeen && !own) faults.push_back(at + " = " + id + " comes after an own series");

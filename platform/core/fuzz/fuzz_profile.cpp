@@ -1,14 +1,17 @@
 // The private-profile functions on an arbitrary file: every section, every key of it and every
 // value are read back through buffers of exactly the size passed (so that the address
 // sanitizer sees a byte written past one), and values are written and read again. Checked
-// besides the sanitizers: what comes back fits its buffer and ends in NUL, and a value that
-// was written reads back as written.
+// besides the sanitizers: what comes back fits its buffer and ends in NUL, a value that was
+// written reads back as written, and writes made as one change (ProfileWrites) leave the file
+// byte for byte as the same writes made one by one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,41 @@ void WriteAndReadBack(const char* section, const char* key, const std::string& f
   Check(Lookup(section, key, 64, file) == kValue);
 }
 
+std::string Contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A key changed, a key deleted, a section deleted and a new section, on a copy of the file as
+// one change and on the file one write at a time.
+void ChangeMatchesSingleWrites(const std::vector<std::string>& sections, const std::string& file) {
+  static const std::string copy = fuzzing::ScratchDirectory() + "/fuzz-change.ini";
+  std::ofstream(copy, std::ios::binary | std::ios::trunc) << Contents(file);
+  WritePrivateProfileString(nullptr, nullptr, nullptr, copy.c_str());
+  struct Write {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+  };
+  std::vector<Write> writes;
+  if (!sections.empty()) {
+    const std::vector<std::string> keys = Names(Lookup(sections.front().c_str(), nullptr, 1 << 16, file));
+    if (!keys.empty()) writes.push_back({sections.front(), keys.front(), "changed"});
+    if (keys.size() > 1) writes.push_back({sections.front(), keys.back(), std::nullopt});
+  }
+  if (sections.size() > 1) writes.push_back({sections.back(), std::nullopt, std::nullopt});
+  writes.push_back({"Uusi", "Avain", "arvo"});
+  platform::ProfileWrites change(copy);
+  for (const Write& write : writes) {
+    const char* key = write.key ? write.key->c_str() : nullptr;
+    const char* value = write.value ? write.value->c_str() : nullptr;
+    const bool single = WritePrivateProfileString(write.section.c_str(), key, value, file.c_str());
+    Check(change.Write(write.section.c_str(), key, value) == single);
+  }
+  Check(change.Commit());
+  Check(Contents(copy) == Contents(file));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!keys.empty()) WriteAndReadBack(sections.front().c_str(), keys.front().c_str(), file);
   }
   WriteAndReadBack("Fuzz", "Key", file);
+  ChangeMatchesSingleWrites(sections, file);
   return 0;
 }
