@@ -30,11 +30,13 @@ PathBelowBase existingBelow(std::string_view base, std::string_view name) {
   const std::filesystem::path below = std::filesystem::path(platform::ToSlashes(std::string(name))).lexically_normal();
   const std::filesystem::path resolved(existingPath(JoinPath(base, name).Text()));
   const auto parts = static_cast<std::size_t>(std::distance(below.begin(), below.end()));
-  std::vector<std::filesystem::path> components(resolved.begin(), resolved.end());
+  const std::vector<std::filesystem::path> components(resolved.begin(), resolved.end());
   if (components.size() < parts) return {std::string(base), below};
-  PathBelowBase split;
+  const std::size_t firstBelow = components.size() - parts;
   std::filesystem::path above;
-  for (std::size_t i = 0; i < components.size(); ++i) (i < components.size() - parts ? above : split.below) /= components[i];
+  PathBelowBase split;
+  for (std::size_t i = 0; i < firstBelow; ++i) above /= components[i];
+  for (std::size_t i = firstBelow; i < components.size(); ++i) split.below /= components[i];
   split.base = above.empty() ? std::string(".") : above.string();
   return split;
 }
