@@ -102,7 +102,7 @@ void printRatio(Figures subject, Figures yardstick) {
 class FrameBenchmark {
  public:
   FrameBenchmark(const testsupport::ScopedWorkspace& workspace, int delayMs)
-      : workspace_(workspace), service_(workspace.root(), {static_cast<double>(std::time(nullptr)), delayMs, {}}) {
+      : workspace_(workspace), service_(workspace.root(), {static_cast<double>(std::time(nullptr)), delayMs, {}, {}}) {
     fs::create_directories(download());
     testsupport::writeFile(workspace_.windir() / "VERKKO.INI",
                            "[Asetukset]\nEsiasetukset=0\n[Tuote.F]\nKuvaus=Tutka\nPalvelu=" + service_.Url() +
