@@ -1,24 +1,14 @@
 #include "orviko/animation/companionwindows.h"
 
-#include <QScreen>
-#include <algorithm>
-
 #include "orviko/model/profilefile.h"
 #include "orviko/model/profilenames.h"
 #include "orviko/model/resstring.h"
 #include "orviko/model/textnumbers.h"
+#include "platform/gui/windowplacement.h"
 
 namespace pn = profilename;
 
 namespace {
-
-// Beside the main window, moved left where it would reach past the screen's right edge.
-QPoint besideOrInside(QPoint wanted, int width, const QWidget* mainWindow) {
-  const QScreen* screen = mainWindow->screen();
-  const int screenWidth = screen ? screen->geometry().width() : wanted.x() + width;
-  if (wanted.x() + width > screenWidth) wanted.setX(screenWidth - width);
-  return wanted;
-}
 
 enum class Activation { Take, Leave };
 
@@ -33,7 +23,7 @@ void showLikeMainWindow(QWidget* window, const QWidget* mainWindow, Activation a
 
 void storeTextWindowPlace(const ProfileFile& ini, const ResString& section, const TextWindow& window,
                           const QRect& main) {
-  const QPoint at = window.frameGeometry().topLeft();
+  const QPoint at = platform::FrameRect(&window).topLeft();
   ini.PutInt(section, pn::kSeriesTextX, at.x() - main.left());
   ini.PutInt(section, pn::kSeriesTextY, at.y() - main.top());
   ini.PutInt(section, pn::kSeriesTextWidth, window.width());
@@ -52,8 +42,9 @@ SecondDisplayWindow& CompanionWindows::OpenSecond(QSize pictureSize) {
       new SecondDisplayWindow(owner_, source_, ResString(textnumber::kSecondWindowCaption).Text(), pictureSize);
   QObject::connect(opened, &SecondDisplayWindow::Closing, owner_, closing_);
   const QWidget* mainWindow = owner_->window();
-  const QRect main = mainWindow->frameGeometry();
-  opened->move(besideOrInside(QPoint(main.right() + 1, main.top()), opened->width(), mainWindow));
+  const QRect main = platform::FrameRect(mainWindow);
+  // Beside the main window's frame; moved back where it would reach past the screen's edge.
+  platform::PlaceWindowFrame(opened, QPoint(main.right() + 1, main.top()));
   showLikeMainWindow(opened, mainWindow, Activation::Leave);
   second_ = opened;
   return *opened;
@@ -76,10 +67,10 @@ TextWindow& CompanionWindows::OpenText(const ResString& section) {
                                 ini.GetInt(section, pn::kSeriesTextSize, TextWindow::kNormalSize));
   QObject::connect(opened, &TextWindow::Closing, owner_, closing_);
   const QWidget* mainWindow = owner_->window();
-  const QRect main = mainWindow->frameGeometry();
-  QPoint at = (width && height) ? main.topLeft() + QPoint(x, y) : QPoint(main.right() + 1, main.top());
-  at = QPoint(std::max(at.x(), 0), std::max(at.y(), 0));
-  opened->move(besideOrInside(at, opened->width(), mainWindow));
+  const QRect main = platform::FrameRect(mainWindow);
+  // Where it was, relative to the main window's frame, or else beside it; on the screen either way.
+  const QPoint at = (width && height) ? main.topLeft() + QPoint(x, y) : QPoint(main.right() + 1, main.top());
+  platform::PlaceWindowFrame(opened, at);
   showLikeMainWindow(opened, mainWindow, Activation::Take);
   text_ = opened;
   return *opened;
@@ -89,6 +80,6 @@ void CompanionWindows::CloseText(const ResString& section, bool closing) {
   TextWindow* window = text_;
   text_ = nullptr;
   if (!window) return;
-  storeTextWindowPlace(ProfileFile(), section, *window, owner_->window()->frameGeometry());
+  storeTextWindowPlace(ProfileFile(), section, *window, platform::FrameRect(owner_->window()));
   if (!closing) window->close();
 }

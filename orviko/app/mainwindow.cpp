@@ -38,6 +38,7 @@
 #include "orviko/widgets/textbar.h"
 #include "platform/gui/menutemplate.h"
 #include "platform/gui/rendezvous.h"
+#include "platform/gui/windowplacement.h"
 #include "platform/gui/winhelp.h"
 
 namespace mc = commandnumber;
@@ -180,7 +181,6 @@ ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeri
   rendezvous_ = new platform::Rendezvous(kMainWindowClass, this);
   connect(rendezvous_, &platform::Rendezvous::noticeReceived, this, &ZEFAppMain::noticeReceived);
   firstInstance_ = firstInstance && rendezvous_->isFirstInstance();
-  if (startPos) move(startPos->x, startPos->y);
 
   client_ = new ClientPane(this);
   buildMenu();
@@ -201,6 +201,8 @@ ZEFAppMain::ZEFAppMain(QWidget* parent, const char* title, const char* startSeri
   // Until the animation window knows its series, the window is laid out for the picture it
   // has without one.
   layOut(animator_->PictureSize());
+  // The start position is the client area's; the frame around it stays on the screen.
+  if (startPos) platform::PlaceWindow(this, QPoint(startPos->x, startPos->y));
   setupWindow();
 }
 
@@ -446,6 +448,12 @@ void ZEFAppMain::closeEvent(QCloseEvent* event) {
   }
   WinHelp(this, ResString(textnumber::kHelpFile).Text(), HELP_QUIT, 0);
   event->accept();
+}
+
+// A window grown for a larger picture is moved back where its frame would leave the screen.
+void ZEFAppMain::resizeEvent(QResizeEvent* event) {
+  ZEF_BWCC_Window::resizeEvent(event);
+  platform::KeepFrameOnScreen(this);
 }
 
 // The palette relays: the animation window's colours are made current again when the program

@@ -91,6 +91,7 @@ class ZEFAppMain : public ZEF_BWCC_Window, public AnimatorHost, public FetchHost
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   class ClientPane;

@@ -9,6 +9,7 @@
 #include "orviko/model/textnumbers.h"
 #include "orviko/widgets/drawframe.h"
 #include "orviko/widgets/textbar.h"
+#include "platform/gui/windowplacement.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ MessageWindow::MessageWindow(QWidget* owner, const char* text, bool withCancel,
     : ZEF_BWCC_Window(owner, text),
       notify_(std::move(notify)),
       textBar_(new ZEF_Text_Bar(this, "Message", 10, 10, 350, 30, ZEF_Text_Bar::kSwiss, 20, text)) {
-  // A captioned pop-up without a system menu: it cannot be closed from its frame.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A captioned pop-up without a system menu: it cannot be closed from its frame. As a dialog
+  // it is kept above the window it reports for.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   if (withCancel) {
     cancel_ = new QPushButton(QString::fromUtf8(ResString(textnumber::kCancelText).Text()), this);
     cancel_->setGeometry(141, 50, 88, 28);
@@ -33,7 +35,7 @@ MessageWindow::MessageWindow(QWidget* owner, const char* text, bool withCancel,
   }
   // The outer size is the client size plus the frame, so the client area is fixed here.
   setFixedSize(kClientWidth, kClientHeight + (withCancel ? kCancelRowHeight : 0));
-  move(kScreenPosition);
+  platform::PlaceWindowFrame(this, kScreenPosition);
 }
 
 void MessageWindow::SetText(const char* text) {

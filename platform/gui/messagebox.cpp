@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/gui/taskwindows.h"
+
 namespace {
 
 struct ButtonSet {
@@ -46,15 +48,9 @@ int resultId(int button) {
   }
 }
 
-// A box without an owner still opens over the program's window, not in the middle of the
-// screen; it stays modal to the whole program, as a box without an owner is.
-QWidget* placedOver(QWidget* owner) {
-  if (owner) return owner;
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible()) return window;
-  return nullptr;
-}
+// A box without an owner still opens over the window it speaks for, and the window manager
+// keeps it above that window; it stays modal to the whole program, as a box without an owner is.
+QWidget* placedOver(QWidget* owner) { return owner ? owner : platform::ActiveTaskWindow(); }
 
 }  // namespace
 

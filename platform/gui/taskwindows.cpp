@@ -78,6 +78,17 @@ InputBlocker& blocker() {
   return *instance;
 }
 
+bool isShownTaskWindow(const QWidget* window) {
+  if (!window || !window->isVisible()) return false;
+  const std::vector<QWidget*> windows = TaskWindows();
+  return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+bool isOwnedByNone(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return !window->parentWidget() && !(handle && handle->transientParent());
+}
+
 }  // namespace
 
 std::vector<QWidget*> TaskWindows() {
@@ -89,6 +100,21 @@ std::vector<QWidget*> TaskWindows() {
     windows.push_back(widget);
   }
   return windows;
+}
+
+QWidget* ActiveTaskWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget(); isShownTaskWindow(modal)) return modal;
+  if (QWidget* active = QApplication::activeWindow(); isShownTaskWindow(active)) return active;
+  for (QWidget* window : TaskWindows())
+    if (window->isVisible() && window->windowType() == Qt::Window && isOwnedByNone(window)) return window;
+  return nullptr;
+}
+
+void SetTransientOwner(QWidget* window, QWidget* owner) {
+  if (!window || !owner || window == owner->window()) return;
+  window->winId();
+  owner->window()->winId();
+  window->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
 void MarkOutsideTask(QWidget* window) { window->setProperty(kOutsideTaskProperty, true); }

@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "platform/gui/taskwindows.h"
+#include "platform/gui/windowplacement.h"
+
 namespace platform {
 
 TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
@@ -38,20 +41,15 @@ TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
 
 TemplateDialog::~TemplateDialog() = default;
 
+// The template's position is the dialog window's, relative to the owner's client area (to the
+// screen's work area without an owner); its frame is kept on the screen, so that an owner near
+// the edge does not push its dialog out of reach.
 void TemplateDialog::placeRelativeToOwner(QWidget* owner, QPoint dialogUnits) {
   const QRect offset = mapDialogRect(QRect(dialogUnits, QSize(0, 0)));
   QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->availableGeometry() : QRect();
-  QPoint origin = owner ? owner->window()->mapToGlobal(QPoint(0, 0)) : available.topLeft();
-  QPoint position = origin + offset.topLeft();
-  // Kept on the screen: an owner near the edge must not push its dialog out of reach.
-  if (!available.isEmpty()) {
-    position.setX(std::clamp(position.x(), available.left(),
-                             std::max(available.left(), available.right() - width())));
-    position.setY(std::clamp(position.y(), available.top(),
-                             std::max(available.top(), available.bottom() - height())));
-  }
-  move(position);
+  const QPoint origin = owner ? owner->window()->mapToGlobal(QPoint(0, 0))
+                              : (screen ? screen->availableGeometry().topLeft() : QPoint());
+  PlaceWindowFrame(this, origin + offset.topLeft());
 }
 
 void TemplateDialog::connectNotifications(const DialogControl& control) {
@@ -177,7 +175,15 @@ void TemplateDialog::setVisible(bool visible) {
     setUp_ = true;
     setupWindow();
   }
+  if (visible) keepAboveActiveWindow();
   QDialog::setVisible(visible);
+}
+
+// A dialog without an owner still belongs to the program's window it speaks for: the window
+// manager keeps it above that window, so a click on the window cannot bury it. Without this it
+// would be transient for no window the user sees.
+void TemplateDialog::keepAboveActiveWindow() {
+  if (!parentWidget()) SetTransientOwner(this, ActiveTaskWindow());
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {

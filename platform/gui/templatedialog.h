@@ -58,6 +58,7 @@ class TemplateDialog : public QDialog, public DialogItems {
   void updateRadioTabStops(int radioGroup);
   const DialogControl* controlOf(const QObject* widget) const;
   void placeRelativeToOwner(QWidget* owner, QPoint dialogUnits);
+  void keepAboveActiveWindow();
   int enterCommandId() const;
 
   QSize baseUnits_;

@@ -21,6 +21,7 @@
 #include "platform/gui/helpdocument.h"
 #include "platform/gui/messagebox.h"
 #include "platform/gui/taskwindows.h"
+#include "platform/gui/windowplacement.h"
 
 namespace platform {
 
@@ -160,31 +161,24 @@ void showPopup(QWidget* owner, const HelpDocument& document, long context) {
   const HelpTopic* topic = document.topic(context);
   const QString html = topic ? document.html(*topic)
                              : QStringLiteral("<p>Ohjeessa ei ole aihetta %1.</p>").arg(context);
-  auto* popup = new HelpPopup(owner ? owner->window() : nullptr, html);
-  QPoint at = QCursor::pos() + QPoint(8, 8);
-  if (QScreen* screen = QGuiApplication::screenAt(at)) {
-    const QRect room = screen->availableGeometry();
-    at.setX(std::min(at.x(), room.right() - popup->width()));
-    at.setY(std::min(at.y(), room.bottom() - popup->height()));
-  }
-  popup->move(at);
+  // Owned by the window it explains, so that it opens over that window and goes with it.
+  auto* popup = new HelpPopup(owner ? owner->window() : ActiveTaskWindow(), html);
+  PlaceWindow(popup, QCursor::pos() + QPoint(8, 8));
   popup->show();
 }
 
 // A new viewer opens beside the window that asked for help, to its right where the screen has
-// room, else to its left, else over it a little down and right; never over the screen's edge.
+// room, else to its left, else over it a little down and right; its frame on the screen.
 QPoint viewerPlace(QWidget* owner, QSize size) {
   QWidget* window = owner ? owner->window() : nullptr;
   QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   if (!window) return room.center() - QPoint(size.width() / 2, size.height() / 2);
   constexpr int kGap = 8;
-  const QRect beside = window->frameGeometry();
+  const QRect beside = FrameRect(window);
   QPoint at(beside.right() + kGap, beside.top());
   if (at.x() + size.width() > room.right()) at.setX(beside.left() - kGap - size.width());
   if (at.x() < room.left()) at = beside.topLeft() + QPoint(48, 48);
-  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
-  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
   return at;
 }
 
@@ -192,7 +186,7 @@ void showInViewer(QWidget* owner, const std::string& path, const HelpDocument& d
   QPointer<HelpViewer>& viewer = viewers()[path];
   if (!viewer) {
     viewer = new HelpViewer(document);
-    viewer->move(viewerPlace(owner, HelpViewer::kSize));
+    PlaceWindowFrame(viewer, viewerPlace(owner, HelpViewer::kSize));
   } else {
     viewer->setDocument(document);  // the file may have been installed anew
   }

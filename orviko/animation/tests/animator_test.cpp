@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -202,8 +203,8 @@ TEST_F(AnimatorTest, TheSecondWindowFitsItsPictureAndCaption) {
   EXPECT_EQ(second->Picture()->geometry(), QRect(10, 10, 256, 256));
   EXPECT_EQ(second->TextBar()->geometry(), QRect(10, 276, 256, 23));
   EXPECT_EQ(second->windowTitle(), QString("Pilvikko - Animaatio"));
-  EXPECT_EQ(second->pos(),
-            QPoint(host_->frameGeometry().right() + 1, host_->frameGeometry().top()));
+  // Its frame beside the main window's, on the screen (the main window's frame starts above it).
+  EXPECT_EQ(second->frameGeometry().topLeft(), QPoint(host_->frameGeometry().right() + 1, 0));
   EXPECT_EQ(settings().twoWindows, 1);
   EXPECT_TRUE(animator().CommandChecked(151));
 
@@ -215,7 +216,7 @@ TEST_F(AnimatorTest, TheSecondWindowFitsItsPictureAndCaption) {
   host_->Command(151, 0);
   second = animator().SecondWindow();
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->pos().x(), screenWidth - 276);
+  EXPECT_EQ(second->frameGeometry().right(), screenWidth - 1);
 
   second->close();
   QCoreApplication::processEvents();
@@ -427,11 +428,14 @@ TEST_F(AnimatorTest, LoadingShowsAWaitWindowWhoseCancelKeepsTheFramesReadSoFar) 
   start();
   ASSERT_EQ(animator().Series()->Count(), 40);
   bool mainWindowEnabled = true;
+  const QWindow* waitAbove = nullptr;
   // Readers let window handlers run between rows: the first one presses Cancel.
   QTimer::singleShot(0, [&] {
     mainWindowEnabled = host_->isEnabled();
-    for (auto* wait : testsupport::VisibleWindowsOf<MessageWindow>())
+    for (auto* wait : testsupport::VisibleWindowsOf<MessageWindow>()) {
+      waitAbove = wait->windowHandle()->transientParent();
       if (wait->CancelButton()) wait->CancelButton()->click();
+    }
     // The button posts its notice, which the next regular point would deliver; here at once.
     QCoreApplication::processEvents();
   });
@@ -441,6 +445,7 @@ TEST_F(AnimatorTest, LoadingShowsAWaitWindowWhoseCancelKeepsTheFramesReadSoFar) 
   std::this_thread::sleep_for(std::chrono::milliseconds(15));
   EXPECT_TRUE(animator().LoadSeries(&again));
   EXPECT_FALSE(mainWindowEnabled);
+  EXPECT_EQ(waitAbove, host_->windowHandle()) << "kept above the main window it speaks for";
   EXPECT_TRUE(host_->isEnabled());
   EXPECT_GE(animator().Series()->Count(), 1);
   EXPECT_LT(animator().Series()->Count(), 40);

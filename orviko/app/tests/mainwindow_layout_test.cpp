@@ -183,12 +183,29 @@ TEST_F(LayoutTest, AcceleratorsWorkInTheTextWindowButNotInDialogs) {
 TEST_F(LayoutTest, StartPositionAndStartSeriesComeFromTheCommandLine) {
   writeCatalogue({{"RAD", "R", "Tutka", 2}, {"SAT", "S", "Satelliitti", 2}}, "[Asetukset]\nAloitus=RAD\n");
   ZEFAppMain& named = open("SAT", true, StartPosition{20, 40});
-  EXPECT_EQ(named.pos(), QPoint(20, 40));
+  EXPECT_EQ(named.geometry().topLeft(), QPoint(20, 40));  // the client area's position
   EXPECT_EQ(shownSeries(named), "SAT");
   windows_.clear();
   ZEFAppMain& plain = open("");
-  EXPECT_EQ(plain.pos(), QPoint(5, 5));
+  EXPECT_EQ(plain.geometry().topLeft(), QPoint(5, 5));
   EXPECT_EQ(shownSeries(plain), "RAD");  // [Asetukset] Aloitus
+}
+
+// The start position is the client area's, but a window asked for at an edge keeps its frame
+// (title bar, close box) on the screen, also once it has grown for its series' pictures.
+TEST_F(LayoutTest, AStartPositionAtTheScreensEdgeKeepsTheFrameOnTheScreen) {
+  writeCatalogue({{"RAD", "R", "Tutka", 2, 300, 200}}, "[Asetukset]\nAloitus=RAD\n");
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const StartPosition edges[] = {{-100, -100}, {5, 0}, {static_cast<std::int16_t>(screen.right()), 5},
+                                 {static_cast<std::int16_t>(screen.right()), static_cast<std::int16_t>(screen.bottom())}};
+  for (const StartPosition& at : edges) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    ZEFAppMain& window = open("", true, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Animator()->width() == 300; }));
+    settle();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << "frame on the screen";
+    windows_.clear();
+  }
 }
 
 TEST_F(LayoutTest, HelpOpensTheMainWindowTopicAndClosingQuitsTheViewer) {

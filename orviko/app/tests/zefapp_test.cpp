@@ -178,7 +178,7 @@ TEST_F(StartupTest, MainWindowIsShownAndClosingItEndsTheRunWithZero) {
     ASSERT_NE(window, nullptr);
     shownBeforeClose = window->isVisible();
     EXPECT_EQ(window->windowTitle().toStdString(), "Pilvikko");
-    EXPECT_EQ(window->pos(), QPoint(30, 50));
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(30, 50));
     EXPECT_TRUE(fs::is_directory(workspace_.cwd() / "kuvat"));
     window->close();
   });

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "orviko/widgets/bwccwindow.h"
 #include "orviko/widgets/messagedialog.h"
@@ -109,15 +110,23 @@ TEST_F(MessageDialogTest, PicturesHaveTheirFacesAndTheTextKeepsItsAmpersands) {
 TEST_F(MessageDialogTest, HelpOpensThePopupTopicOfTheMessageAndTheDialogStays) {
   QString popupText;
   bool stillOpen = false;
+  const QWindow* popupOwner = nullptr;
+  const QWindow* messageWindow = nullptr;
   testsupport::WhenNextModalAppears([&](QWidget* dialog) {
     static_cast<TemplateDialog*>(dialog)->button(819)->click();
-    if (auto* popup = dialog->findChild<QLabel*>("HelpPopup")) popupText = popup->text();
+    if (auto* popup = dialog->findChild<QLabel*>("HelpPopup")) {
+      popupText = popup->text();
+      popupOwner = popup->windowHandle()->transientParent();
+    }
     stillOpen = dialog->isVisible();
+    messageWindow = dialog->windowHandle();
     QTest::keyClick(dialog, Qt::Key_Return);
   });
   MessageDialog("Pilvikko", "Huomautus:\n  Vain 3 kuvaa saatavilla", 10222, false, nullptr);
   EXPECT_TRUE(popupText.contains("Vain osa kuvista saatavilla")) << popupText.toStdString();
   EXPECT_TRUE(stillOpen);
+  ASSERT_NE(messageWindow, nullptr);
+  EXPECT_EQ(popupOwner, messageWindow) << "the pop-up is kept above the message it explains";
 }
 
 class ProgramModalityTest : public MessageDialogTest {
@@ -181,6 +190,55 @@ TEST_F(ProgramModalityTest, NestedMessagesEachRestoreTheirOwnRecord) {
                                            "second closed: main off, first on",
                                            "first closed: main on"}));
   EXPECT_FALSE(IsTaskWindowEnabled(&disabledWindow));
+}
+
+// The window manager keeps a message above the window it is transient for: that must be the
+// window the message speaks for, or a click on that window buries the message behind it.
+TEST_F(ProgramModalityTest, AMessageIsKeptAboveTheWindowItSpeaksFor) {
+  struct Case {
+    const char* what;
+    QWidget* active;  // the window the user works in
+    QWidget* owner;   // given with the message, or none
+    QWidget* above;   // the window the message is transient for
+  };
+  const Case cases[] = {
+      {"a notice while the main window is active", &mainWindow, nullptr, &mainWindow},
+      {"a notice while the text window is active", &textWindow, nullptr, &textWindow},
+      {"a question owned by a control of the main window", &textWindow, button, &mainWindow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.active->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.active));
+    const QWindow* transientFor = nullptr;
+    testsupport::WhenNextModalAppears([&transientFor](QWidget* dialog) {
+      transientFor = dialog->windowHandle()->transientParent();
+      QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    MessageDialog("Pilvikko", "Kuvasarja ei sisällä kuvia", 10206, c.owner != nullptr, c.owner);
+    EXPECT_EQ(transientFor, c.above->windowHandle());
+  }
+}
+
+TEST_F(ProgramModalityTest, AMessageOverAMessageIsKeptAboveTheFirst) {
+  mainWindow.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+  const QWindow* firstWindow = nullptr;
+  const QWindow* secondAbove = nullptr;
+  testsupport::WhenNextModalAppears([&](QWidget* first) {
+    firstWindow = first->windowHandle();
+    testsupport::WhenNextModalAppears([&](QWidget* second) {
+      secondAbove = second->windowHandle()->transientParent();
+      QTest::keyClick(second, Qt::Key_Return);
+    });
+    QTimer::singleShot(0, first, [first] {
+      MessageDialog("Pilvikko", "Täysi zoomaus jo käytössä", 10224, false, nullptr);
+      QTest::keyClick(first, Qt::Key_Return);
+    });
+  });
+  MessageDialog("Pilvikko", "Kuvasarja ei sisällä kuvia", 10206, false, nullptr);
+  ASSERT_NE(firstWindow, nullptr);
+  EXPECT_EQ(secondAbove, firstWindow);
 }
 
 TEST_F(ProgramModalityTest, AnOwnedQuestionLeavesTheOtherWindowsAlone) {

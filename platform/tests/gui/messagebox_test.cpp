@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/taskwindows.h"
 #include "testsupport/modaldriver.h"
 #include "testsupport/qtapplication.h"
 
@@ -116,6 +117,18 @@ TEST_F(MessageBoxTest, ABoxWithoutAnOwnerOpensOverTheProgramsWindow) {
   QWidget owner;
   owner.show();
   EXPECT_EQ(showAndPress(MB_OK, QMessageBox::Ok, &owner).placedOver, &owner);
+}
+
+// A window that stands for another program (the help viewer) is no window a box speaks for.
+TEST_F(MessageBoxTest, ABoxWithoutAnOwnerPassesOverTheHelpViewer) {
+  QWidget window;
+  window.show();
+  QWidget viewer;
+  platform::MarkOutsideTask(&viewer);
+  viewer.show();
+  viewer.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  EXPECT_EQ(showAndPress(MB_OK, QMessageBox::Ok).placedOver, &window);
 }
 
 }  // namespace
