@@ -1,9 +1,12 @@
 #include "orviko/widgets/messagedialog.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScreen>
 
 #include "orviko/model/messagedisplay.h"
 #include "orviko/model/resstring.h"
@@ -11,6 +14,7 @@
 #include "orviko/widgets/bordlg.h"
 #include "platform/gui/messagebox.h"
 #include "platform/gui/taskwindows.h"
+#include "platform/gui/windowplacement.h"
 #include "platform/gui/winhelp.h"
 
 namespace {
@@ -59,6 +63,7 @@ class MessageDialogWindow : public bordlg_ZEF {
  protected:
   void setupWindow() override {
     SetDlgItemText(kMessageText, text_.Text());
+    showWholeMessage();
     setWindowTitle(QString::fromUtf8(caption_.Text()));
     ShowDlgItem(withCancel_ ? kNoticePicture : kQuestionPicture, false);
     if (!withCancel_) ShowDlgItem(commandnumber::kCancel, false);
@@ -74,6 +79,16 @@ class MessageDialogWindow : public bordlg_ZEF {
   }
 
  private:
+  // A message longer than its text area would be cut: the dialog grows down to show every line,
+  // as far as the screen has room. A message that fits keeps the dialog's own layout.
+  void showWholeMessage() {
+    QLabel* message = label(kMessageText);
+    const QScreen* shownOn = screen();
+    const int room = shownOn ? shownOn->availableGeometry().height() - platform::FrameRect(this).height() : 0;
+    const int extra = std::min(message->heightForWidth(message->width()) - message->height(), room);
+    if (extra > 0) growBelow(message->geometry().bottom(), extra);
+  }
+
   struct TaskWindow {
     QPointer<QWidget> window;
     bool wasEnabled{false};

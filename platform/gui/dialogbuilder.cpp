@@ -35,6 +35,45 @@ QString withoutMnemonicMarkers(const QString& text) {
   return shown;
 }
 
+constexpr QChar kBreakOpportunity(0x200B);  // zero width space
+
+// A label breaks its lines between words only, so a word wider than the label (a path, mostly)
+// would be cut at its right edge: it may break after its separators, and a part still too wide
+// anywhere. Words that fit are left as they are.
+QString breakableWord(const QString& word, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(word) <= width) return word;
+  QString afterSeparators;
+  for (const QChar c : word) {
+    afterSeparators += c;
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) afterSeparators += kBreakOpportunity;
+  }
+  QString breakable;
+  for (const QString& part : afterSeparators.split(kBreakOpportunity)) {
+    if (!breakable.isEmpty()) breakable += kBreakOpportunity;
+    if (metrics.horizontalAdvance(part) <= width) {
+      breakable += part;
+      continue;
+    }
+    for (qsizetype i = 0; i < part.size(); ++i) {
+      if (i > 0 && !part[i].isLowSurrogate()) breakable += kBreakOpportunity;
+      breakable += part[i];
+    }
+  }
+  return breakable;
+}
+
+QString breakableText(const QString& text, const QLabel* label) {
+  const int width = label->contentsRect().width();
+  if (!label->wordWrap() || width <= 0) return text;
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    QStringList words = line.split(QLatin1Char(' '));
+    for (QString& word : words) word = breakableWord(word, label->fontMetrics(), width);
+    line = words.join(QLatin1Char(' '));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 Qt::Alignment horizontalAlignment(unsigned style) {
   if (HasStyle(style, CtlStyle::Center)) return Qt::AlignHCenter;
   if (HasStyle(style, CtlStyle::Right)) return Qt::AlignRight;
@@ -194,11 +233,11 @@ QWidget* createControl(QWidget* parent, const ControlTemplate& item) {
 void SetStaticText(QLabel* label, const QString& text, unsigned style) {
   label->setProperty(kWindowTextProperty, text);
   if (HasStyle(style, CtlStyle::NoPrefix)) {
-    label->setText(text);
+    label->setText(breakableText(text, label));
   } else if (label->buddy()) {
-    label->setText(text);
+    label->setText(text);  // a control's short name, its mnemonic kept whole
   } else {
-    label->setText(withoutMnemonicMarkers(text));
+    label->setText(breakableText(withoutMnemonicMarkers(text), label));
   }
 }
 

@@ -36,7 +36,8 @@ std::vector<DialogControl> BuildControls(QWidget* parent, std::span<const Contro
                                          QSize baseUnits);
 
 // A static text's text: '&' is a mnemonic where the label has a control to focus, else only
-// dropped; CtlStyle::NoPrefix shows it as it is.
+// dropped; CtlStyle::NoPrefix shows it as it is. A word too wide for the label (a path) is
+// shown broken over lines rather than cut off.
 void SetStaticText(QLabel* label, const QString& text, unsigned style);
 
 }  // namespace platform

@@ -52,6 +52,17 @@ void TemplateDialog::placeRelativeToOwner(QWidget* owner, QPoint dialogUnits) {
   PlaceWindowFrame(this, origin + offset.topLeft());
 }
 
+void TemplateDialog::growBelow(int y, int extra) {
+  for (const DialogControl& control : controls_) {
+    QRect area = control.widget->geometry();
+    if (area.top() > y) area.translate(0, extra);
+    else if (area.bottom() >= y) area.setHeight(area.height() + extra);
+    control.widget->setGeometry(area);
+  }
+  setFixedSize(width(), height() + extra);
+  PlaceWindowFrame(this, FrameRect(this).topLeft());
+}
+
 void TemplateDialog::connectNotifications(const DialogControl& control) {
   const int id = control.id;
   QWidget* widget = control.widget;

@@ -28,6 +28,10 @@ class TemplateDialog : public QDialog, public DialogItems {
   // Ends the dialog with `result` (what execute returns).
   void endDialog(int result);
 
+  // Makes the dialog `extra` pixels taller at the height `y` of its client area: controls below
+  // it move down, controls across it grow; the frame stays on the screen.
+  void growBelow(int y, int extra);
+
   QSize baseUnits() const { return baseUnits_; }
   QRect mapDialogRect(const QRect& dialogUnits) const { return MapDialogRect(dialogUnits, baseUnits_); }
 

@@ -129,6 +129,61 @@ TEST_F(MessageDialogTest, HelpOpensThePopupTopicOfTheMessageAndTheDialogStays) {
   EXPECT_EQ(popupOwner, messageWindow) << "the pop-up is kept above the message it explains";
 }
 
+// What a shown message dialog holds: the whole message must fit its text area.
+struct MessageLayout {
+  QSize dialog, templateSize;
+  QRect text, frame, okButton;
+  int textNeeds{0};       // the height the text needs at the area's width
+  int widestPart{0};      // the widest part of the text that cannot be broken
+  bool onScreen{false};
+};
+
+MessageLayout layoutOf(const char* text) {
+  MessageLayout seen;
+  testsupport::WhenNextModalAppears([&seen](QWidget* shown) {
+    auto* dialog = static_cast<TemplateDialog*>(shown);
+    const QLabel* message = dialog->label(599);
+    seen.dialog = dialog->size();
+    seen.templateSize = dialog->mapDialogRect(QRect(0, 0, 163, 77)).size();
+    seen.text = message->geometry();
+    seen.frame = dialog->control(502)->geometry();
+    seen.okButton = dialog->control(800)->geometry();
+    seen.textNeeds = message->heightForWidth(message->width());
+    seen.widestPart = message->minimumSizeHint().width();
+    seen.onScreen = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  MessageDialog("Pilvikko", text, 0, false, nullptr);
+  return seen;
+}
+
+TEST_F(MessageDialogTest, EveryLineOfTheMessageIsShownAndAMessageThatFitsKeepsTheLayout) {
+  const std::string path = "/home/kayttaja/.local/share/pilvikko/KUVAT/R/" + std::string(60, 'x') + "/R5121430.GIF";
+  const std::string manyLines = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool fits;  // within the layout of the template
+  };
+  const Case cases[] = {
+      {"one line", "Kuvasarja ei sisällä kuvia", true},
+      {"the two lines of 10205", "Virheellinen värimäärä:\nKäytetään oletusvärejä", true},
+      {"a long path", "Animaatiota ei voitu tallentaa tiedostoon\n" + path, false},
+      {"ten lines", manyLines, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MessageLayout seen = layoutOf(c.text.c_str());
+    EXPECT_LE(seen.textNeeds, seen.text.height()) << "no line cut off below";
+    EXPECT_LE(seen.widestPart, seen.text.width()) << "no word cut off at the right";
+    EXPECT_TRUE(seen.onScreen);
+    EXPECT_EQ(seen.dialog == seen.templateSize, c.fits);
+    EXPECT_EQ(seen.dialog.width(), seen.templateSize.width());
+    EXPECT_GE(seen.frame.bottom(), seen.text.bottom()) << "the frame goes round the text";
+    EXPECT_GT(seen.okButton.top(), seen.frame.bottom()) << "the buttons stay below it";
+  }
+}
+
 class ProgramModalityTest : public MessageDialogTest {
  protected:
   ProgramModalityTest() {
