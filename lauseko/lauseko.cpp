@@ -69,6 +69,8 @@ constexpr StringResource kEntries[] = {
     {10207, "Hetki ... Kopioidaan tiedostoja ..."},
     {10208, "Odota..."},
     {10210, "Ei tietoja saatavilla."},
+    {10211, "Tekstinäyttöä %s ei voitu käynnistää (PILVIKKO_TEXT_VIEWER).\nAnna muuttujassa ohjelma, joka on olemassa, tai poista muuttuja, niin tuotteen tiedot näytetään Pilvikon omassa ikkunassa."},
+    {10212, "Tietoja tuotteesta %s"},
     {10221, "Vaihtonopeuden oltava välillä\n0 .. 300 (1/10s)"},
     {10222, "Huomautus:\n  Vain %d kuvaa saatavilla"},
     {10224, "Täysi zoomaus jo käytössä"},

@@ -37,9 +37,11 @@ done
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-for package in xdg-utils qt6-wayland qt6-translations-l10n ca-certificates; do
+for package in qt6-wayland qt6-translations-l10n ca-certificates; do
   grep -qw -- "$package" <<<"$recommends" || fail "$package not recommended"
 done
+# The catalogue shows its information texts itself: nothing opens them through xdg-open.
+if grep -qw xdg-utils <<<"$recommends"; then fail "xdg-utils recommended, though nothing uses it"; fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -14,10 +14,5 @@ void BulletinWindows::Show(const char* name) {
   const ResString path = JoinPath(images.Text(), std::string(1, name[0]), name);
   const std::string text = ReadTextFile(path.Text());
   std::erase_if(open_, [](const auto& shown) { return !shown.second || !shown.second->isVisible(); });
-  QPointer<bordlg_ZEF>& shown = open_[platform::FoldCase(name)];
-  if (shown) {
-    RefreshBulletinDialog(shown, text.c_str());
-  } else {
-    shown = OpenBulletinDialog(owner_, text.c_str());
-  }
+  ShowBulletin(open_[platform::FoldCase(name)], owner_, text.c_str());
 }

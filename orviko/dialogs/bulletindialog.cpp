@@ -25,16 +25,24 @@ constexpr platform::DialogTemplate kTemplate{"Pilvikko - Tiedote", 16, 17, 243, 
 
 }  // namespace
 
-bordlg_ZEF* OpenBulletinDialog(QWidget* owner, const char* text) {
+bordlg_ZEF* OpenTextDialog(QWidget* owner, const char* caption, const char* text) {
   auto* dialog = new bordlg_ZEF(owner, kTemplate);
+  if (caption) dialog->setWindowTitle(QString::fromUtf8(caption));
   dialog->showModeless();
   dialog->SetDlgItemText(kBulletinText, text);
-  MessageBeep(static_cast<UINT>(-1));
   return dialog;
 }
 
-void RefreshBulletinDialog(bordlg_ZEF* dialog, const char* text) {
-  dialog->SetDlgItemText(kBulletinText, text);
-  dialog->raise();
+void ShowTextDialog(QPointer<bordlg_ZEF>& shown, QWidget* owner, const char* caption, const char* text) {
+  if (!shown || !shown->isVisible()) {
+    shown = OpenTextDialog(owner, caption, text);
+    return;
+  }
+  shown->SetDlgItemText(kBulletinText, text);
+  shown->raise();
+}
+
+void ShowBulletin(QPointer<bordlg_ZEF>& shown, QWidget* owner, const char* text) {
+  ShowTextDialog(shown, owner, nullptr, text);
   MessageBeep(static_cast<UINT>(-1));
 }

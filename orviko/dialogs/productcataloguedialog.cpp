@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include "orviko/dialogs/bulletindialog.h"
+#include "orviko/frames/textfile.h"
 #include "orviko/model/catalogue.h"
 #include "orviko/model/filenames.h"
 #include "orviko/model/profilefile.h"
@@ -57,6 +59,9 @@ constexpr char kOfferedMark = '-';
 constexpr std::size_t kFormPosition = 2;
 constexpr std::size_t kDescriptionPosition = 4;
 
+// An information text is read this far: what a text control of the system's time could hold.
+constexpr std::size_t kMaxInformationBytes = 65535;
+
 constexpr platform::ControlTemplate kControls[] = {
     {101, ControlKind::GroupBox, "T&uotteet:", 3, 3, 128, 64},
     {kProducts, ControlKind::ListBox, "", 7, 15, 120, 52, CtlStyle::Notify | CtlStyle::Sorted},
@@ -102,6 +107,10 @@ Retention storedRetention(const ResString& section) {
 
 std::string productLine(char letter, char form, const char* description) {
   return std::string(1, letter) + ' ' + form + ' ' + description;
+}
+
+std::string descriptionOf(const std::string& line) {
+  return line.size() > kDescriptionPosition ? line.substr(kDescriptionPosition) : "";
 }
 
 // An ordered product: a service series, named by the first letter of its image directory
@@ -228,7 +237,7 @@ void ProductCatalogueDialog::saveLine(int index) {
                           GetDlgItemInt(byAge ? kDays : kNewestCount, nullptr, false),
                           GetDlgItemInt(kFetchCount, nullptr, false)};
   if (entered == storedRetention(section)) return;
-  const std::string description = line.size() > kDescriptionPosition ? line.substr(kDescriptionPosition) : "";
+  const std::string description = descriptionOf(line);
   const ResString question =
       FormatText(ResString(textnumber::kSaveProductQuestion).Text(), {description.c_str()});
   if (!MessageDialog(ResString(textnumber::kApplicationName).Text(), question.Text(),
@@ -255,7 +264,8 @@ void ProductCatalogueDialog::cancelOrder() {
   if (series != 0 && DeleteSeries(series, AskOver(this))) fillList();
 }
 
-// The information text is opened in the text viewer, which runs on its own.
+// The information text is shown in the program's own text window, one for each product, over
+// this dialog; a text viewer the user chose opens it instead and runs on its own.
 void ProductCatalogueDialog::showInformation() {
   const char letter = selectedLetter();
   std::string path;
@@ -268,8 +278,24 @@ void ProductCatalogueDialog::showInformation() {
     ReportFailure(1, textnumber::kNoInformation, nullptr, 0);
     return;
   }
-  const HTASK viewer = StartProgram("notepad " + path, SW_SHOWNORMAL);
-  if (viewer > HANDLE_ERROR_LIMIT) ForgetTask(viewer);
+  if (const std::string viewer = ChosenTextViewer(); !viewer.empty()) {
+    openInViewer(viewer, path);
+    return;
+  }
+  const std::string description = descriptionOf(ListGetText(kProducts, ListGetCurSel(kProducts)));
+  const ResString caption = FormatText(ResString(textnumber::kInformationCaption).Text(), {description.c_str()});
+  ShowTextDialog(information_[letter], this, caption.Text(), ReadTextFile(path, kMaxInformationBytes).c_str());
+}
+
+// A viewer that cannot start is told, with what to do about it.
+void ProductCatalogueDialog::openInViewer(const std::string& viewer, const std::string& path) {
+  const HTASK task = StartProgram("notepad " + path, SW_SHOWNORMAL);
+  if (task > HANDLE_ERROR_LIMIT) {
+    ForgetTask(task);
+    return;
+  }
+  const ResString failed = FormatText(ResString(textnumber::kTextViewerFailed).Text(), {viewer.c_str()});
+  ReportText(1, failed.Text(), nullptr, 0, textnumber::kTextViewerFailed);
 }
 
 void ProductCatalogueDialog::handleCommand(int id, int notify) {

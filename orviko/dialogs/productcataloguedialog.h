@@ -6,7 +6,10 @@
 // "&Peruuta" cancels an order.
 #pragma once
 
+#include <map>
 #include <string>
+
+#include <QPointer>
 
 #include "orviko/model/modeflags.h"
 #include "orviko/widgets/bordlg.h"
@@ -37,9 +40,11 @@ class ProductCatalogueDialog : public bordlg_ZEF {
   void order();
   void cancelOrder();
   void showInformation();
+  void openInViewer(const std::string& viewer, const std::string& path);
 
   ModeFlags flags_;
   std::string lists_;           // [Sarjat] Luettelot as the list was last filled
   int rememberedLine_{0};       // the line whose settings the controls show
   bool skipNextSave_{false};    // set by "&Tilaa": the next change of line saves nothing
+  std::map<char, QPointer<bordlg_ZEF>> information_;  // the products' information windows
 };

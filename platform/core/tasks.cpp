@@ -55,12 +55,6 @@ bool isTextViewerName(std::string name) {
   return name == "notepad" || name == "notepad.exe";
 }
 
-// The desktop's text viewer: $PILVIKKO_TEXT_VIEWER, else the desktop's opener for the file.
-std::string textViewer() {
-  const char* chosen = std::getenv("PILVIKKO_TEXT_VIEWER");
-  return chosen && *chosen ? chosen : "xdg-open";
-}
-
 std::vector<std::string> environmentWithShow(int show) {
   std::vector<std::string> env;
   const std::string prefix = std::string(kShowVariable) + "=";
@@ -95,7 +89,8 @@ HTASK StartProgram(const std::string& commandLine, int show) {
     // The text viewer takes its whole command tail as the name of the file it opens, so a
     // path with blanks in it stays one argument.
     const std::string file = commandTail(commandLine);
-    args = {textViewer()};
+    args = {ChosenTextViewer()};
+    if (args[0].empty()) return ERROR_FILE_NOT_FOUND;
     if (!file.empty()) args.push_back(file);
   } else {
     args[0] = platform::ResolveProgramFile(args[0], platform::FileKind::Program);
@@ -112,6 +107,11 @@ HTASK StartProgram(const std::string& commandLine, int show) {
   const HTASK handle = nextHandle++;
   tasks()[handle] = Task{pid, true};
   return handle;
+}
+
+std::string ChosenTextViewer() {
+  const char* chosen = std::getenv("PILVIKKO_TEXT_VIEWER");
+  return chosen ? chosen : "";
 }
 
 bool IsTaskRunning(HTASK task) {

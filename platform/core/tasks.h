@@ -7,10 +7,15 @@
 
 // Starts a program from a command line of words separated by spaces (never through a shell).
 // The first word resolves like a module name ("telvari.exe" is the program telvari in the
-// program directory); "notepad" opens the desktop's text viewer ($PILVIKKO_TEXT_VIEWER, else
-// xdg-open) on the file its whole command tail names, blanks included. The show command reaches the
-// child through $PILVIKKO_SHOW. Returns a task handle above 32, or an error code of 32 or less.
+// program directory); "notepad" opens the text viewer the user chose (ChosenTextViewer) on the
+// file its whole command tail names, blanks included, and without a chosen one finds no
+// program. The show command reaches the child through $PILVIKKO_SHOW. Returns a task handle
+// above 32, or an error code of 32 or less.
 HTASK StartProgram(const std::string& commandLine, int show);
+
+// The text viewer the user named in $PILVIKKO_TEXT_VIEWER (a program given the file's path as
+// its one argument), or empty.
+std::string ChosenTextViewer();
 
 // True while the started program has not ended.
 bool IsTaskRunning(HTASK task);

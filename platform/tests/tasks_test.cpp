@@ -45,6 +45,13 @@ TEST(StartProgramTest, TheTextViewerOpensTheWholeTailAsOneFile) {
 TEST(StartProgramTest, MissingProgramsGiveFileNotFound) {
   EXPECT_EQ(StartProgram("", SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(StartProgram("no-such-program.exe x", SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
+  // The text viewer is the one the user chose, or none: no desktop opener stands in for it.
+  unsetenv("PILVIKKO_TEXT_VIEWER");
+  EXPECT_EQ(ChosenTextViewer(), "");
+  EXPECT_EQ(StartProgram("notepad R.TXT", SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
+  setenv("PILVIKKO_TEXT_VIEWER", "/no/such/viewer", 1);
+  EXPECT_EQ(StartProgram("notepad R.TXT", SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
+  unsetenv("PILVIKKO_TEXT_VIEWER");
 }
 
 TEST(StartProgramTest, ARunningTaskIsSeenUntilItEnds) {

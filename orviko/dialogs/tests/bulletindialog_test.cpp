@@ -14,8 +14,9 @@ class BulletinDialogTest : public widgetstest::WidgetsTest {};
 TEST_F(BulletinDialogTest, EachBulletinOpensItsOwnDialogShowingTheText) {
   QWidget animation;
   animation.show();
-  QPointer<bordlg_ZEF> first = OpenBulletinDialog(&animation, "Myrskyvaroitus\r\nSuomenlahdelle.");
-  QPointer<bordlg_ZEF> second = OpenBulletinDialog(&animation, "Toinen tiedote.");
+  QPointer<bordlg_ZEF> first, second;
+  ShowBulletin(first, &animation, "Myrskyvaroitus\r\nSuomenlahdelle.");
+  ShowBulletin(second, &animation, "Toinen tiedote.");
   ASSERT_TRUE(first && second);
   EXPECT_NE(first.data(), second.data());
   EXPECT_TRUE(first->isVisible() && second->isVisible());
@@ -24,6 +25,12 @@ TEST_F(BulletinDialogTest, EachBulletinOpensItsOwnDialogShowingTheText) {
   EXPECT_EQ(first->multiLineEdit(571)->toPlainText(), QString("Myrskyvaroitus\nSuomenlahdelle."));
   EXPECT_TRUE(first->multiLineEdit(571)->isReadOnly());
   EXPECT_FALSE(first->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+  // The same bulletin again: its window shows the new text.
+  QPointer<bordlg_ZEF> again = first;
+  ShowBulletin(first, &animation, "Myrskyvaroitus peruttu.");
+  EXPECT_EQ(first.data(), again.data());
+  EXPECT_EQ(first->multiLineEdit(571)->toPlainText(), QString("Myrskyvaroitus peruttu."));
 
   first->button(IDOK)->click();  // "&Ok", id 1, arrives as 800
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,17 +4,21 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "orviko/dialogs/productcataloguedialog.h"
 #include "orviko/dialogs/tests/dialogtest.h"
 #include "orviko/model/catalogue.h"
 #include "orviko/model/profilefile.h"
+#include "testsupport/modaldriver.h"
 
 namespace {
 
@@ -316,6 +320,53 @@ TEST_F(ProductCatalogueTest, InformationOpensTheTextInTheViewer) {
   ASSERT_EQ(messages_.Count(), 1);
   EXPECT_EQ(messages_.Texts()[0], "Ei tietoja saatavilla.");
   unsetenv("PILVIKKO_TEXT_VIEWER");
+}
+
+// Without a viewer of the user's choice the text shows in the program's own text window, one
+// window for each product, over the catalogue.
+TEST_F(ProductCatalogueTest, InformationShowsTheTextInTheProgramsOwnWindow) {
+  writeShop();
+  unsetenv("PILVIKKO_TEXT_VIEWER");
+  testsupport::writeFile(lists() / "R.TXT", "Tutkakuvat\r\njoka kymmenes minuutti.");
+  testsupport::writeFile(lists() / "X.TXT", "Tuulet 10 metrin korkeudelta.");
+  show();
+  auto shownTexts = [] {
+    std::vector<std::pair<QString, QString>> shown;
+    for (auto* window : testsupport::VisibleWindowsOf<bordlg_ZEF>())
+      if (window->multiLineEdit(571)) shown.emplace_back(window->windowTitle(), window->multiLineEdit(571)->toPlainText());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+  };
+  select(1);
+  click(kInformation);
+  click(kInformation);  // the same product again: its window, not a second one
+  select(2);
+  click(kInformation);
+  EXPECT_EQ(shownTexts(), (std::vector<std::pair<QString, QString>>{
+                              {"Tietoja tuotteesta Tutka", "Tutkakuvat\njoka kymmenes minuutti."},
+                              {"Tietoja tuotteesta Tuuli", "Tuulet 10 metrin korkeudelta."}}));
+  EXPECT_EQ(messages_.Count(), 0);
+  for (auto* window : testsupport::VisibleWindowsOf<bordlg_ZEF>()) {
+    if (!window->multiLineEdit(571)) continue;
+    EXPECT_EQ(window->parentWidget(), dialog_.get()) << "owned by the catalogue, above it";
+    EXPECT_FALSE(window->isModal());
+  }
+}
+
+TEST_F(ProductCatalogueTest, AViewerThatCannotStartIsReported) {
+  writeShop();
+  testsupport::writeFile(lists() / "R.TXT", "Tutkakuvat joka kymmenes minuutti.");
+  setenv("PILVIKKO_TEXT_VIEWER", "/usr/bin/ei-tekstinayttoa", 1);
+  show();
+  select(1);
+  click(kInformation);
+  unsetenv("PILVIKKO_TEXT_VIEWER");
+  ASSERT_EQ(messages_.Count(), 1);
+  EXPECT_EQ(messages_.Texts()[0],
+            "Tekstinäyttöä /usr/bin/ei-tekstinayttoa ei voitu käynnistää (PILVIKKO_TEXT_VIEWER).\n"
+            "Anna muuttujassa ohjelma, joka on olemassa, tai poista muuttuja, niin tuotteen tiedot näytetään "
+            "Pilvikon omassa ikkunassa.");
+  EXPECT_TRUE(testsupport::VisibleWindowsOf<bordlg_ZEF>().size() == 1) << "only the catalogue";
 }
 
 TEST_F(ProductCatalogueTest, HelpOpensItsTopic) {
