@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <array>
@@ -60,6 +61,8 @@ TextWindow::TextWindow(QWidget* owner, const char* caption, QSize size, int fami
   text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The owner puts the frame's text in as soon as a series is shown.
   text_->setPlainText(QStringLiteral("foo"));
+  // The copy keys are the text control's here, not the main window's copy of the picture.
+  text_->installEventFilter(this);
   updateCheckMarks();
   makeFont();
   // Each dimension falls back by itself, so that a stored height survives a lost width.
@@ -122,6 +125,13 @@ void TextWindow::resizeEvent(QResizeEvent*) {
   const int top = menu_->sizeHint().height();
   menu_->setGeometry(0, 0, width(), top);
   text_->setGeometry(0, top, width(), std::max(height() - top, 0));
+}
+
+bool TextWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == text_ && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+    event->accept();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TextWindow::closeEvent(QCloseEvent* event) {

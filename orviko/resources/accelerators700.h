@@ -24,6 +24,9 @@ inline constexpr platform::AcceleratorTemplate kAccelerators700[] = {
     {QKeyCombination(Qt::Key_F7), mc::kTextWindow},
     {QKeyCombination(Qt::Key_F8), mc::kSpeed},
     {QKeyCombination(Qt::Key_F9), mc::kProgramSettings},
+    // The copy keys of today's desktops, and the one of the system's own time.
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_C), mc::kCopyPicture},
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_Insert), mc::kCopyPicture},
 };
 
 }  // namespace resources

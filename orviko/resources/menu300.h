@@ -20,7 +20,7 @@ inline constexpr platform::MenuItemTemplate kMenu300[] = {
     {MenuEntry::Item, mc::kExit, "&Poistu\tAlt-F4"},
     {MenuEntry::EndPopup},
     {MenuEntry::Popup, 0, "&Muokkaa"},
-    {MenuEntry::Item, mc::kCopyPicture, "&Kopioi kuva"},
+    {MenuEntry::Item, mc::kCopyPicture, "&Kopioi kuva\tCtrl+C"},
     {MenuEntry::EndPopup},
     {MenuEntry::Popup, 0, "A&setukset"},
     {MenuEntry::Item, mc::kWindowSize, "&Suuri ikkuna\tF5"},

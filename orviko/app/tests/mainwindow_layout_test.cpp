@@ -1,13 +1,16 @@
 // The main window's layout around the animation window, its menu, the window size command,
 // the start position and series, and what it draws.
+#include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTextBrowser>
 
 #include "orviko/app/tests/mainwindowtest.h"
+#include "orviko/dialogs/textwindow.h"
 #include "orviko/model/commandnumbers.h"
 #include "orviko/widgets/buttonbar.h"
 #include "orviko/widgets/textbar.h"
@@ -178,6 +181,37 @@ TEST_F(LayoutTest, AcceleratorsWorkInTheTextWindowButNotInDialogs) {
   QTest::keyClick(&bulletin, Qt::Key_F7);
   settle();
   EXPECT_EQ(window.Animator()->TextWindowShown(), nullptr);
+}
+
+// Ctrl+C and Ctrl+Insert copy the picture as "&Kopioi kuva" does; in the text window they copy
+// the text selected there instead.
+TEST_F(LayoutTest, TheCopyKeysCopyThePictureAndInTheTextWindowItsText) {
+  ZEFAppMain& window = openOn(20, 20);
+  for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_C),
+                                    QKeyCombination(Qt::ControlModifier, Qt::Key_Insert)}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QGuiApplication::clipboard()->setText("ennen");
+    press(window, key.key(), key.keyboardModifiers());
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(20, 20));
+  }
+  EXPECT_TRUE(menuItem(window, mc::kCopyPicture)->text().endsWith("\tCtrl+C"));
+
+  press(window, Qt::Key_F7);
+  TextWindow* text = window.Animator()->TextWindowShown();
+  ASSERT_NE(text, nullptr);
+  text->SetText("yksi\r\nkaksi");
+  text->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(text));
+  text->TextControl()->setFocus();
+  text->TextControl()->selectAll();
+  for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_C),
+                                    QKeyCombination(Qt::ControlModifier, Qt::Key_Insert)}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QGuiApplication::clipboard()->setText("ennen");
+    QTest::keyClick(text->TextControl(), key.key(), key.keyboardModifiers());
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("yksi\nkaksi"));
+  }
 }
 
 TEST_F(LayoutTest, StartPositionAndStartSeriesComeFromTheCommandLine) {
