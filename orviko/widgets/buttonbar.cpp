@@ -30,7 +30,8 @@ ButtonBar::ButtonBar(QWidget* parent, const char* title, unsigned flags, int fir
   for (int i = 0; i < count; ++i) {
     const int id = firstId + i;
     auto* button = new platform::BitmapButton(id, QString::fromUtf8(texts[i] ? texts[i] : ""), this);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the buttons, a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     const int along = gap - 1 + i * ((flags & kVertical ? buttonHeight : buttonWidth) + gap);
     if (flags & kVertical) button->setGeometry(gap - 1, along, buttonWidth, buttonHeight);
     else button->setGeometry(along, gap - 1, buttonWidth, buttonHeight);

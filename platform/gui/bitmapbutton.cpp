@@ -1,6 +1,7 @@
 #include "platform/gui/bitmapbutton.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -9,6 +10,22 @@
 #include "platform/gui/bitmapresource.h"
 
 namespace platform {
+
+namespace {
+
+// The focus rectangle of the system's buttons: every other pixel black, inside the face's
+// bevel, clear of its picture.
+constexpr int kFocusInset = 3;
+
+void drawFocusMark(QPainter& painter, const QRect& face) {
+  QPen dotted(Qt::black, 0);
+  dotted.setDashPattern({1, 1});
+  painter.setPen(dotted);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(face.adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+}
+
+}  // namespace
 
 BitmapButton::BitmapButton(int id, const QString& text, QWidget* parent)
     : QPushButton(text, parent),
@@ -43,6 +60,18 @@ void BitmapButton::paintEvent(QPaintEvent* event) {
   if (shown.width() > width() || shown.height() > height())
     shown = shown.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   painter.drawPixmap((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown);
+  if (showsFocus()) drawFocusMark(painter, rect());
+}
+
+bool BitmapButton::showsFocus() const { return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange); }
+
+void BitmapButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && showsFocus() && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    animateClick();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // A push button whose face is a picture: bitmap id + 1000 when up, id + 3000 while pressed.
-// Without pictures it shows its text like any push button.
+// Without pictures it shows its text like any push button. Once the keyboard has moved the
+// focus in its window (Tab), the focused button shows a dotted rectangle inside its face and
+// Enter presses it.
 #pragma once
 
 #include <QPixmap>
@@ -14,10 +16,12 @@ class BitmapButton : public QPushButton {
   BitmapButton(int id, const QString& text, QWidget* parent);
 
   bool hasFaces() const { return !normalFace_.isNull(); }
+  bool showsFocus() const;
 
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPixmap normalFace_;

@@ -214,6 +214,46 @@ TEST_F(LayoutTest, TheCopyKeysCopyThePictureAndInTheTextWindowItsText) {
   }
 }
 
+// Tab goes through the buttons, down the Options bar and along the Actions bar; the focused
+// button shows a dotted rectangle inside its face, and Enter presses it.
+TEST_F(LayoutTest, TabMovesThroughTheButtonsWithAVisibleFocusAndEnterPressesThem) {
+  ZEFAppMain& window = openOn(20, 20);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  std::vector<std::pair<int, platform::BitmapButton*>> buttons;
+  for (int id = mc::kWindowSize; id <= mc::kTextWindow + 1; ++id) buttons.emplace_back(id, window.OptionsBar()->Button(id));
+  for (int id = mc::kFirstFrame; id <= mc::kLastFrame; ++id) buttons.emplace_back(id, window.ActionsBar()->Button(id));
+  platform::BitmapButton* first = buttons.front().second;
+  first->setFocus(Qt::OtherFocusReason);
+  EXPECT_FALSE(first->showsFocus()) << "no mark until the keyboard moves the focus";
+  std::vector<int> visited;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (const auto& [id, button] : buttons)
+      if (button->showsFocus()) visited.push_back(id);
+  }
+  EXPECT_EQ(visited, (std::vector<int>{151, 152, 153, 100, 101, 102, 103, 104, 105, 106, 150, 151}));
+
+  platform::BitmapButton* forwards = window.ActionsBar()->Button(mc::kPlayForwards);
+  forwards->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(forwards->showsFocus());
+  platform::BitmapButton* back = window.ActionsBar()->Button(mc::kPlayBackwards);
+  EXPECT_FALSE(back->showsFocus());
+  // The mark's top edge runs along the face's light grey, three pixels in: dotted black.
+  auto blackDotsOnTheMarksTop = [](platform::BitmapButton* button) {
+    const QImage face = button->grab().toImage();
+    int dots = 0;
+    for (int x = 3; x < face.width() - 3; ++x) dots += face.pixelColor(x, 3) == QColor(Qt::black);
+    return dots;
+  };
+  EXPECT_GE(blackDotsOnTheMarksTop(forwards), 15);
+  EXPECT_EQ(blackDotsOnTheMarksTop(back), 0);
+
+  QTest::keyClick(forwards, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Animator()->PlaybackDirection() == ZEFAppAnimator::kForwards; }));
+  EXPECT_EQ(window.ActionsBar()->SelectedButton(), mc::kPlayForwards);
+}
+
 TEST_F(LayoutTest, StartPositionAndStartSeriesComeFromTheCommandLine) {
   writeCatalogue({{"RAD", "R", "Tutka", 2}, {"SAT", "S", "Satelliitti", 2}}, "[Asetukset]\nAloitus=RAD\n");
   ZEFAppMain& named = open("SAT", true, StartPosition{20, 40});
