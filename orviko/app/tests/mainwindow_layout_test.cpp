@@ -114,7 +114,7 @@ TEST_F(LayoutTest, MenusAndItemsAreThoseOfMenu300) {
       {mc::kSelectSeries, "&Valitse...\tF2"},      {mc::kProductCatalogue, "&Tuoteluettelo...\tF3"},
       {mc::kFetchNow, "&Hae kuvat"},               {mc::kSaveAnimation, "Tallenna &animaatio..."},
       {mc::kExit, "&Poistu\tAlt-F4"},
-      {mc::kCopyPicture, "&Kopioi kuva"},          {mc::kWindowSize, "&Suuri ikkuna\tF5"},
+      {mc::kCopyPicture, "&Kopioi kuva\tCtrl+C"},  {mc::kWindowSize, "&Suuri ikkuna\tF5"},
       {mc::kSecondWindow, "&Kaksi ikkunaa\tF6"},   {mc::kTextWindow, "&Teksti-ikkuna\tF7"},
       {mc::kSpeed, "&Esitysnopeus...\tF8"},        {mc::kProgramSettings, "&Ohjelman asetukset...\tF9"},
       {mc::kHelpContents, "&Sisältö"},             {mc::kHelpMainWindow, "&Pääikkuna\tF1"},
