@@ -228,6 +228,40 @@ QWidget* createControl(QWidget* parent, const ControlTemplate& item) {
   return widget;
 }
 
+// The right edge a control may grow to without covering another: the next control on its
+// line, the inside of a group box round it, or the dialog's edge.
+int freeRightEdge(const std::vector<DialogControl>& built, const DialogControl& control, int dialogWidth) {
+  constexpr int kGap = 2;          // kept clear before the next control
+  constexpr int kGroupFrame = 3;   // a group box's frame and the space inside it
+  const QRect area = control.widget->geometry();
+  int edge = dialogWidth - kGap;
+  for (const DialogControl& other : built) {
+    if (&other == &control) continue;
+    const QRect rect = other.widget->geometry();
+    if (qobject_cast<QGroupBox*>(other.widget) && rect.contains(area)) {
+      edge = std::min(edge, rect.right() + 1 - kGroupFrame);
+    } else if (rect.top() <= area.bottom() && rect.bottom() >= area.top() && rect.left() > area.right()) {
+      edge = std::min(edge, rect.left() - kGap);
+    }
+  }
+  return edge;
+}
+
+// A check box or radio button whose text needs more room than its template gives it (the text
+// comes out a little wider than the dialog font's base units foretell, as at some scales)
+// grows to the right into the free space beside it; it keeps its place.
+void widenToFitTexts(const std::vector<DialogControl>& built, int dialogWidth) {
+  for (const DialogControl& control : built) {
+    QWidget* widget = control.widget;
+    if (!qobject_cast<QRadioButton*>(widget) && !qobject_cast<QCheckBox*>(widget)) continue;
+    const QRect area = widget->geometry();
+    const int wanted = widget->sizeHint().width();
+    if (wanted <= area.width()) continue;
+    const int right = std::min(area.left() + wanted, freeRightEdge(built, control, dialogWidth));
+    if (right > area.left() + area.width()) widget->setGeometry(area.adjusted(0, 0, right - area.left() - area.width(), 0));
+  }
+}
+
 }  // namespace
 
 void SetStaticText(QLabel* label, const QString& text, unsigned style) {
@@ -263,6 +297,7 @@ std::vector<DialogControl> BuildControls(QWidget* parent, std::span<const Contro
     built.push_back(DialogControl{item.id, widget, item.style,
                                     item.kind == ControlKind::RadioButton ? radioGroup : -1});
   }
+  widenToFitTexts(built, parent->width());
   // A static text's mnemonic focuses the control after it, as in a Windows dialog.
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (controls[i].kind != ControlKind::StaticText) continue;

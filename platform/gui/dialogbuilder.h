@@ -31,7 +31,8 @@ inline constexpr const char* kWindowTextProperty = "pilvikkoWindowText";
 
 inline bool HasStyle(unsigned style, unsigned bit) { return (style & bit) != 0; }
 
-// Creates every control of `controls` as a child of `parent`, in template order.
+// Creates every control of `controls` as a child of `parent`, in template order. A check box or
+// radio button whose text would be cut off grows into the free room to its right.
 std::vector<DialogControl> BuildControls(QWidget* parent, std::span<const ControlTemplate> controls,
                                          QSize baseUnits);
 
