@@ -2,13 +2,10 @@
 
 #include "orviko/model/resstring.h"
 #include "orviko/widgets/messagewindow.h"
-#include "platform/gui/taskwindows.h"
 
 WaitWindow::WaitWindow(QWidget* mainWindow, int captionNumber, bool shown) : mainWindow_(mainWindow) {
   if (shown) {
-    // Not the main window's child, which is disabled while the wait lasts, but kept above it.
     window_ = std::make_unique<MessageWindow>(nullptr, ResString(captionNumber).Text(), true, [this] { abort_ = true; });
-    platform::SetTransientOwner(window_.get(), mainWindow);
     window_->show();
   }
   mainWindow_->setEnabled(false);

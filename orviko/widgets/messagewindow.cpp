@@ -25,9 +25,8 @@ MessageWindow::MessageWindow(QWidget* owner, const char* text, bool withCancel,
     : ZEF_BWCC_Window(owner, text),
       notify_(std::move(notify)),
       textBar_(new ZEF_Text_Bar(this, "Message", 10, 10, 350, 30, ZEF_Text_Bar::kSwiss, 20, text)) {
-  // A captioned pop-up without a system menu: it cannot be closed from its frame. As a dialog
-  // it is kept above the window it reports for.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A captioned pop-up without a system menu: it cannot be closed from its frame.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   if (withCancel) {
     cancel_ = new QPushButton(QString::fromUtf8(ResString(textnumber::kCancelText).Text()), this);
     cancel_->setGeometry(141, 50, 88, 28);

@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QWindow>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -428,14 +427,11 @@ TEST_F(AnimatorTest, LoadingShowsAWaitWindowWhoseCancelKeepsTheFramesReadSoFar) 
   start();
   ASSERT_EQ(animator().Series()->Count(), 40);
   bool mainWindowEnabled = true;
-  const QWindow* waitAbove = nullptr;
   // Readers let window handlers run between rows: the first one presses Cancel.
   QTimer::singleShot(0, [&] {
     mainWindowEnabled = host_->isEnabled();
-    for (auto* wait : testsupport::VisibleWindowsOf<MessageWindow>()) {
-      waitAbove = wait->windowHandle()->transientParent();
+    for (auto* wait : testsupport::VisibleWindowsOf<MessageWindow>())
       if (wait->CancelButton()) wait->CancelButton()->click();
-    }
     // The button posts its notice, which the next regular point would deliver; here at once.
     QCoreApplication::processEvents();
   });
@@ -445,7 +441,6 @@ TEST_F(AnimatorTest, LoadingShowsAWaitWindowWhoseCancelKeepsTheFramesReadSoFar) 
   std::this_thread::sleep_for(std::chrono::milliseconds(15));
   EXPECT_TRUE(animator().LoadSeries(&again));
   EXPECT_FALSE(mainWindowEnabled);
-  EXPECT_EQ(waitAbove, host_->windowHandle()) << "kept above the main window it speaks for";
   EXPECT_TRUE(host_->isEnabled());
   EXPECT_GE(animator().Series()->Count(), 1);
   EXPECT_LT(animator().Series()->Count(), 40);
