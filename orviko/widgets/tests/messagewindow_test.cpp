@@ -16,7 +16,11 @@ TEST_F(MessageWindowTest, WithoutCancelItIsThirtyEightPixelsLower) {
   MessageWindow without(&owner, "Hetki ... Kopioidaan tiedostoja ...", false, {});
   EXPECT_EQ(with.size(), QSize(370, 88));
   EXPECT_EQ(without.size(), QSize(370, 50));
-  EXPECT_EQ(with.pos(), QPoint(100, 100));
+  // The position is the outer window's: its frame's corner, once shown and framed.
+  with.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&with));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(with.frameGeometry().topLeft(), QPoint(100, 100));
   EXPECT_EQ(with.windowTitle(), QString("Luetaan kuvatiedostoja"));
   EXPECT_EQ(with.TextBar()->geometry(), QRect(10, 10, 350, 30));
   EXPECT_STREQ(with.TextBar()->Text(), "Luetaan kuvatiedostoja");
