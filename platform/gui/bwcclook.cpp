@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QToolTip>
 
 namespace platform {
 
@@ -34,7 +35,10 @@ QPalette BwccPalette() {
 
 void ApplyBwccLook(QApplication& app) {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
-  app.setPalette(BwccPalette());
+  const QPalette palette = BwccPalette();
+  app.setPalette(palette);
+  // Tool tips keep a palette of their own, the desktop theme's.
+  QToolTip::setPalette(palette);
 }
 
 }  // namespace platform

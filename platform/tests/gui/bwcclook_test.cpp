@@ -1,11 +1,15 @@
 #include "platform/gui/bwcclook.h"
 
+#include <QApplication>
 #include <QPalette>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "testsupport/qtapplication.h"
 
 namespace platform {
 namespace {
@@ -53,6 +57,24 @@ TEST(BwccLookTest, EveryTextStandsOutFromItsBackground) {
     for (const Pair& pair : pairs)
       EXPECT_GE(contrast(palette.color(group, pair.text), palette.color(group, pair.background)), 3.0)
           << group << " " << pair.text << " on " << pair.background;
+}
+
+// Tool tips have a palette of their own, which a dark desktop theme makes dark: the look's
+// replaces it, so that they are the same pale yellow whatever the desktop.
+TEST(BwccLookTest, ToolTipsTakeTheLooksColoursOverTheDesktopTheme) {
+  QApplication& app = testsupport::GuiApplication();
+  const QPalette before = QApplication::palette();
+  QPalette dark = before;
+  dark.setColor(QPalette::ToolTipBase, QColor(34, 32, 32));
+  dark.setColor(QPalette::ToolTipText, Qt::white);
+  QToolTip::setPalette(dark);
+  ApplyBwccLook(app);
+  for (QPalette::ColorGroup group : kGroups) {
+    EXPECT_EQ(QToolTip::palette().color(group, QPalette::ToolTipBase), BwccPalette().color(group, QPalette::ToolTipBase));
+    EXPECT_EQ(QToolTip::palette().color(group, QPalette::ToolTipText), BwccPalette().color(group, QPalette::ToolTipText));
+  }
+  QApplication::setPalette(before);
+  QToolTip::setPalette(before);
 }
 
 }  // namespace
