@@ -157,13 +157,21 @@ std::string helpFilePath(const char* helpFile) {
   return ResolveCaseInsensitive(path);
 }
 
+constexpr QPoint kPopupOffset{8, 8};
+constexpr QPoint kPopupInset{24, 24};
+
 void showPopup(QWidget* owner, const HelpDocument& document, long context) {
   const HelpTopic* topic = document.topic(context);
   const QString html = topic ? document.html(*topic)
                              : QStringLiteral("<p>Ohjeessa ei ole aihetta %1.</p>").arg(context);
-  // Owned by the window it explains, so that it opens over that window and goes with it.
-  auto* popup = new HelpPopup(owner ? owner->window() : ActiveTaskWindow(), html);
-  PlaceWindow(popup, QCursor::pos() + QPoint(8, 8));
+  // Owned by the window it explains, so that it opens over that window and goes with it: at
+  // the pointer, as the help program shows a pop-up, while the pointer is over that window;
+  // asked for from the keyboard with the pointer elsewhere, just inside the window.
+  QWidget* explained = owner ? owner->window() : ActiveTaskWindow();
+  auto* popup = new HelpPopup(explained, html);
+  const QPoint pointer = QCursor::pos();
+  const bool atPointer = !explained || FrameRect(explained).contains(pointer);
+  PlaceWindow(popup, atPointer ? pointer + kPopupOffset : explained->geometry().topLeft() + kPopupInset);
   popup->show();
 }
 

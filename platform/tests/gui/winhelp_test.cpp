@@ -1,6 +1,7 @@
 #include "platform/gui/winhelp.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -194,6 +195,28 @@ TEST_F(WinHelpTest, ContextPopupShowsTheTopicOverItsOwnerUntilClicked) {
   EXPECT_EQ(viewer(), nullptr);
   QTest::mouseClick(popup, Qt::LeftButton);
   EXPECT_FALSE(popup->isVisible());
+}
+
+// At the pointer over the window it explains; asked for from the keyboard with the pointer
+// elsewhere, inside that window rather than wherever the pointer is.
+TEST_F(WinHelpTest, ContextPopupOpensAtThePointerOverItsOwnerElseInsideIt) {
+  QWidget owner;
+  owner.setGeometry(100, 100, 300, 200);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  struct Case {
+    QPoint pointer;
+    QPoint popupAt;
+  };
+  const Case cases[] = {{{150, 120}, {158, 128}}, {{700, 500}, {124, 124}}};
+  for (const Case& c : cases) {
+    QCursor::setPos(c.pointer);
+    ASSERT_TRUE(WinHelp(&owner, helpFile.c_str(), HELP_CONTEXTPOPUP, 10222));
+    auto* popup = owner.findChild<QLabel*>("HelpPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->geometry().topLeft(), c.popupAt) << c.pointer.x();
+    delete popup;
+  }
 }
 
 TEST_F(WinHelpTest, InstalledHelpFileHasEveryDialogTopic) {
