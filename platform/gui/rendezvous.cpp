@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -40,6 +42,8 @@ constexpr int kReceiveTimeoutMs = kDeliveryTimeoutMs;
 constexpr int kMostWaitingConnections = 64;
 
 constexpr mode_t kPrivateMode = 0700;
+// More than the step of the clock that stamps a folder's birth (a timer tick, at most 10 ms).
+constexpr useconds_t kBirthClockStepUs = 20000;
 constexpr char kSocketsFolder[] = "pilvikko";
 
 // A copy that does not take a notice in time (stopped, or busy with a long task) is not waited
@@ -162,25 +166,35 @@ std::pair<std::int64_t, std::uint32_t> birthTime(const QString& path) {
   return {info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
 }
 
-// The first made of this user's private folders named `preferred`.XXXXXX; empty when there
-// is none. A folder of that name that is not the user's own, or not private, is passed over.
-QString firstOwnFallback(const QString& preferred) {
+// Whether `path` is a directory of this user that others cannot write: a candidate fallback,
+// examined without making anything in it, since the copy that made it may be removing it.
+bool isOwnUnsharedFolder(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  const bool own = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::getuid() &&
+                   (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (fd >= 0) ::close(fd);
+  return own;
+}
+
+// The first made of this user's folders named `preferred`.XXXXXX that can be made private with
+// its sockets folder; empty when there is none (`refused` says why the last was refused).
+// Folders are examined before anything is made in them, since a copy that made one later may be
+// removing it; one that is not the user's own, or that others may write, is passed over.
+QString firstOwnFallback(const QString& preferred, QString& refused) {
   const QFileInfo name(preferred);
   const QString prefix = name.fileName() + ".";
-  QString first;
-  std::pair<std::int64_t, std::uint32_t> firstBorn;
+  std::vector<std::pair<std::pair<std::int64_t, std::uint32_t>, QString>> candidates;
   const QStringList entries = QDir(name.path()).entryList({prefix + "??????"}, QDir::AllEntries | QDir::System);
   for (const QString& entry : entries) {
     const QString candidate = name.path() + "/" + entry;
-    QString passedOver;
-    if (!makePrivateBase(candidate, passedOver)) continue;
-    const auto born = birthTime(candidate);
-    if (first.isEmpty() || born < firstBorn) {
-      first = candidate;
-      firstBorn = born;
-    }
+    if (isOwnUnsharedFolder(candidate)) candidates.emplace_back(birthTime(candidate), candidate);
   }
-  return first;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [born, candidate] : candidates)
+    if (makePrivateBase(candidate, refused)) return candidate;
+  return {};
 }
 
 // Without a usable runtime folder the copies meet below the shared temporary folder, where
@@ -195,7 +209,7 @@ QString makeTemporaryBase(QString& problem) {
   const bool preferredTaken = ::lstat(QFile::encodeName(preferred).constData(), &info) == 0;
   QString passedOver;
   if (preferredTaken && makePrivateBase(preferred, passedOver)) return preferred;
-  if (QString own = firstOwnFallback(preferred); !own.isEmpty()) return own;
+  if (QString own = firstOwnFallback(preferred, passedOver); !own.isEmpty()) return own;
   if (!preferredTaken && makePrivateBase(preferred, passedOver)) return preferred;
   QByteArray pattern = QFile::encodeName(preferred + ".XXXXXX");
   if (!::mkdtemp(pattern.data())) {
@@ -203,14 +217,13 @@ QString makeTemporaryBase(QString& problem) {
     return {};
   }
   const QString made = QFile::decodeName(pattern);
-  makePrivateBase(made, passedOver);
-  // Copies starting together may each have made one: they all take the first made.
-  const QString first = firstOwnFallback(preferred);
-  if (first != made) {
-    ::rmdir(QFile::encodeName(made + "/" + kSocketsFolder).constData());
-    ::rmdir(pattern.constData());
-  }
-  if (first.isEmpty()) problem = made + ": " + passedOver;
+  // Copies starting together may each have made one: they all take the first made, the first
+  // by name among those made within one step of the file system's clock. Once the clock has
+  // moved on, any folder made later is younger than this one, and all as old are in sight.
+  ::usleep(kBirthClockStepUs);
+  const QString first = firstOwnFallback(preferred, passedOver);
+  if (first != made) ::rmdir(pattern.constData());
+  if (first.isEmpty()) problem = passedOver;
   return first;
 }
 
